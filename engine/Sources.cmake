@@ -1,0 +1,16 @@
+set(BRANNOVAL_ENGINE_SOURCES
+    engine/CutFilter.cpp
+    engine/EqBand.cpp
+    engine/EqSection.cpp
+    engine/FetCompressor.cpp
+    engine/Limiter.cpp
+    engine/OversampledSection.cpp
+    engine/ParameterLayout.cpp
+    engine/ParameterTargets.cpp
+    engine/PluginProcessor.cpp
+    engine/ProcessingFrame.cpp
+    engine/StereoWidth.cpp
+    engine/TapeModel.cpp
+    engine/TransientShaper.cpp
+    engine/ValueTexts.cpp
+    engine/VariMuCompressor.cpp)
