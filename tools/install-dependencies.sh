@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs what building, testing and running the plug-in needs on Debian 12.
+set -eu
+
+packages="
+    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+    juce-modules-source juce-tools
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev
+    libcurl4-gnutls-dev libgtest-dev libgmock-dev libbenchmark-dev
+    lilv-utils xvfb xauth strace"
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+else
+    sudo="sudo"
+fi
+
+$sudo apt-get update -q
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $packages
