@@ -39,8 +39,7 @@ void CutFilter::update (bool on, bool jump, float blendTarget, float frequencyHz
     if (wasOff)
     {
         frequency.jumpTo (frequencyHz);
-        designedFrequency = 0.0f;
-        s1[0] = s1[1] = s2[0] = s2[1] = 0.0;
+        clear();
     }
     else
     {
@@ -80,43 +79,28 @@ void CutFilter::process (float* const* channels, int numChannels, int numSamples
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto x = static_cast<double> (channels[c][i]);
-            const auto y = b0 * x + s1[c];
-            s1[c] = b1 * x - a1 * y + s2[c];
-            s2[c] = b2 * x - a2 * y;
-            channels[c][i] = static_cast<float> (x) + (static_cast<float> (y) - static_cast<float> (x)) * w;
+            const auto x = channels[c][i];
+            const auto y = static_cast<float> (states[c].process (coefficients, static_cast<double> (x)));
+            channels[c][i] = x + (y - x) * w;
         }
     }
 }
 
 void CutFilter::clear() noexcept
 {
-    s1[0] = s1[1] = s2[0] = s2[1] = 0.0;
+    for (auto& state : states)
+        state.clear();
+
     designedFrequency = 0.0f;
 }
 
 void CutFilter::design (float frequencyHz, double sampleRate) noexcept
 {
     const auto f = static_cast<double> (frequencyHz);
-    const auto fc = f < lowestDesignHz ? lowestDesignHz : std::min (f, 0.45 * sampleRate);
-    const auto omega = juce::MathConstants<double>::twoPi * fc / sampleRate;
-    const auto cosine = std::cos (omega);
-    const auto alpha = std::sin (omega) / 1.4142136;
-    const auto a0 = 1.0 + alpha;
+    const auto designHz = f < lowestDesignHz ? lowestDesignHz : std::min (f, 0.45 * sampleRate);
+    const auto omega = juce::MathConstants<double>::twoPi * designHz / sampleRate;
 
-    if (kind == Kind::lowCut)
-    {
-        b0 = b2 = (1.0 + cosine) / 2.0 / a0;
-        b1 = -(1.0 + cosine) / a0;
-    }
-    else
-    {
-        b0 = b2 = (1.0 - cosine) / 2.0 / a0;
-        b1 = (1.0 - cosine) / a0;
-    }
-
-    a1 = -2.0 * cosine / a0;
-    a2 = (1.0 - alpha) / a0;
+    coefficients = kind == Kind::lowCut ? BiquadCoefficients::highPass (omega) : BiquadCoefficients::lowPass (omega);
     designedFrequency = frequencyHz;
 }
 

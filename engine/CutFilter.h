@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Biquad.h"
 #include "engine/Ramp.h"
 
 namespace brannoval
@@ -33,8 +34,8 @@ private:
     void design (float frequencyHz, double sampleRate) noexcept;
 
     Kind kind;
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double s1[2] {}, s2[2] {};
+    BiquadCoefficients coefficients;
+    BiquadState states[2];
     float designedFrequency = 0.0f;
 };
 

@@ -77,7 +77,8 @@ float Limiter::processActiveSample (float* const* channels, int numChannels, int
 
     envelope = std::min (1.0f - (1.0f - envelope) * releaseCoefficient, smallestGain);
 
-    historySum += static_cast<double> (envelope - gainHistory[i]);
+    // Differences taken in double so that the running sum never drifts from the history it sums.
+    historySum += static_cast<double> (envelope) - static_cast<double> (gainHistory[i]);
     gainHistory[i] = envelope;
     const auto gain = std::min (static_cast<float> (historySum / static_cast<double> (lookahead + 1)), 1.0f);
 
@@ -104,7 +105,7 @@ void Limiter::processInactiveSample (float* const* channels, int numChannels, in
     }
 
     requiredGain[i] = 1.0f;
-    historySum += static_cast<double> (1.0f - gainHistory[i]);
+    historySum += 1.0 - static_cast<double> (gainHistory[i]);
     gainHistory[i] = 1.0f;
     envelope = 1.0f;
     writeIndex = static_cast<int> (next);

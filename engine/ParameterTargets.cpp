@@ -150,7 +150,10 @@ void DruskStripAudioProcessor::updateBandDynamics (bool jump)
             setRamp (band.q, value (parameters.shapeOrQ), jump);
 
         const auto threshold = value (parameters.threshold);
-        band.detectorThresholdTarget = threshold;
+        band.detector.thresholdTargetDb = threshold;
+
+        if (jump)
+            band.detector.thresholdDb = threshold;
 
         const auto dynamic = isOn (parameters.dynamic) && threshold < dynamicThresholdOffAboveDb;
         setRamp (band.dynamicAmount, switchTarget (dynamic), jump);

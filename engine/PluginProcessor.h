@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/ColourStage.h"
 #include "engine/CutFilter.h"
 #include "engine/EqBand.h"
 #include "engine/FetCompressor.h"
@@ -11,6 +12,7 @@
 #include "engine/Ramp.h"
 #include "engine/StereoWidth.h"
 #include "engine/TapeModel.h"
+#include "engine/TransientShaper.h"
 #include "engine/VariMuCompressor.h"
 
 #include <array>
@@ -131,12 +133,14 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
 
     brannoval::LinearRamp transientOnRamp, punchRamp, sustainRamp;
+    brannoval::TransientShaper transientShaper;
 
     brannoval::CutFilter lowCutFilter { brannoval::CutFilter::Kind::lowCut };
     brannoval::CutFilter highCutFilter { brannoval::CutFilter::Kind::highCut };
 
     brannoval::LinearRamp eqOnRamp;
     std::array<brannoval::EqBand, brannoval::numEqBands> eqBands;
+    brannoval::ColourStage colourStage;
 
     brannoval::LinearRamp compressorOnRamp, thresholdRamp, makeupRamp;
     brannoval::VariMuCompressor variMuCompressor;

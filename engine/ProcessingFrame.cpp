@@ -44,6 +44,12 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
     variMuCompressor.prepare (oversampledRate);
     fetCompressor.prepare (oversampledRate);
     stereoWidth.prepare (sampleRate);
+    transientShaper.prepare (sampleRate);
+
+    for (size_t b = 0; b < eqBands.size(); ++b)
+        eqBands[b].prepare (b, sampleRate);
+
+    colourStage.prepare (sampleRate);
 
     resetState();
     updateTargets (true);

@@ -1,4 +1,7 @@
 set(BRANNOVAL_ENGINE_SOURCES
+    engine/BandDetector.cpp
+    engine/Biquad.cpp
+    engine/ColourStage.cpp
     engine/CutFilter.cpp
     engine/EqBand.cpp
     engine/EqSection.cpp

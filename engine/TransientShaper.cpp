@@ -1,13 +1,103 @@
+#include "engine/TransientShaper.h"
 #include "engine/PluginProcessor.h"
 
-void DruskStripAudioProcessor::processTransient (float* const*, int, int numSamples)
+#include <algorithm>
+#include <cmath>
+
+namespace brannoval
 {
-    punchRamp.advance (numSamples);
-    sustainRamp.advance (numSamples);
-    transientFade.advance (numSamples);
-    transientOnRamp.advance (numSamples);
+
+namespace
+{
+    constexpr double slowAttackSeconds = 0.02;
+    constexpr double releaseSeconds = 0.04;
+    constexpr double longReleaseSeconds = 0.4;
+    constexpr float envelopeOffset = 1.0e-4f;
+    constexpr float punchScale = 0.7f;
+    constexpr float sustainScale = 0.6f;
+    constexpr float largestBoostDb = 12.0f;
+    constexpr float largestCutDb = -24.0f;
+
+    float coefficientFor (double seconds, double sampleRate) noexcept
+    {
+        return static_cast<float> (std::exp (-1.0 / (seconds * sampleRate)));
+    }
+
+    float onePole (float envelope, float peak, float coefficient) noexcept
+    {
+        return envelope * coefficient + peak * (1.0f - coefficient);
+    }
+
+    // How far one envelope stands above another, in dB, never below 0.
+    float excessDb (float upper, float lower) noexcept
+    {
+        const auto ratioDb = std::max (20.0f * std::log10 ((upper + envelopeOffset) / (lower + envelopeOffset)), -100.0f);
+        return std::max (0.0f, ratioDb);
+    }
+}
+
+void TransientShaper::prepare (double sampleRate) noexcept
+{
+    slowAttack = coefficientFor (slowAttackSeconds, sampleRate);
+    release = coefficientFor (releaseSeconds, sampleRate);
+    longRelease = coefficientFor (longReleaseSeconds, sampleRate);
+}
+
+void TransientShaper::clear() noexcept
+{
+    fastEnvelope = slowEnvelope = longEnvelope = 0.0f;
+}
+
+void TransientShaper::follow (float peak) noexcept
+{
+    fastEnvelope = onePole (fastEnvelope, peak, peak > fastEnvelope ? 0.0f : release);
+    slowEnvelope = onePole (slowEnvelope, peak, peak > slowEnvelope ? slowAttack : release);
+    longEnvelope = onePole (longEnvelope, peak, peak > longEnvelope ? 0.0f : longRelease);
+}
+
+float TransientShaper::gainDb (float punch, float sustain) const noexcept
+{
+    const auto attack = excessDb (fastEnvelope, slowEnvelope);
+    const auto tail = excessDb (longEnvelope, fastEnvelope);
+    return std::clamp (punchScale * punch * attack + sustainScale * sustain * tail, largestCutDb, largestBoostDb);
+}
+
+} // namespace brannoval
+
+void DruskStripAudioProcessor::processTransient (float* const* channels, int numWorkingChannels, int numSamples)
+{
+    // Fully off: the envelopes freeze and only the glides move on.
+    if (transientOnRamp.isFullyOff())
+    {
+        punchRamp.advance (numSamples);
+        sustainRamp.advance (numSamples);
+        transientFade.advance (numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto peak = 0.0f;
+
+        for (int c = 0; c < numWorkingChannels; ++c)
+            peak = std::max (peak, std::abs (channels[c][i]));
+
+        transientShaper.follow (peak);
+
+        const auto on = transientOnRamp.getNextValue();
+        const auto fade = transientFade.getNextValue();
+        const auto punch = punchRamp.getNextValue();
+        const auto sustain = sustainRamp.getNextValue();
+
+        // One gain for every channel keeps the stereo image still.
+        const auto gain = std::pow (10.0f, transientShaper.gainDb (punch, sustain) * on * fade / 20.0f);
+
+        for (int c = 0; c < numWorkingChannels; ++c)
+            channels[c][i] *= gain;
+    }
 }
 
 void DruskStripAudioProcessor::clearTransientEnvelopes() noexcept
 {
+    transientShaper.clear();
 }

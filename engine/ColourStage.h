@@ -1,0 +1,23 @@
+#pragma once
+
+namespace brannoval
+{
+
+/** The EQ's colour: a gentle, slightly asymmetric saturation of the whole EQ output, and a further
+    soft saturation of its content below about 100 Hz. Small signals pass with unity gain. */
+class ColourStage
+{
+public:
+    /** Builds the 100 Hz low-pass that splits off the low end. */
+    void prepare (double sampleRate) noexcept;
+
+    void clear() noexcept;
+
+    double process (int channel, double sample) noexcept;
+
+private:
+    double c0 = 1.0, c1 = 0.0, d1 = 0.0;
+    double lastInput[2] {}, lastOutput[2] {};
+};
+
+} // namespace brannoval
