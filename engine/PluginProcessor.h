@@ -14,6 +14,7 @@
 #include "engine/TapeModel.h"
 #include "engine/TransientShaper.h"
 #include "engine/VariMuCompressor.h"
+#include "presets/PresetManager.h"
 
 #include <array>
 #include <atomic>
@@ -57,12 +58,19 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** Upgrades a state element in place from `fromVersion` to the next version. */
+    static void migrateSettings (juce::XmlElement& state, int fromVersion);
+
+    /** The version that states and preset files are written with. */
+    static constexpr int stateVersion = 8;
+
     /** Output meter scale: 1 = dBFS, 0 = VU. */
     std::atomic<int> outputMeterMode { 1 };
     /** What the output meter shows: 1 = the input, 0 = the output. */
     std::atomic<int> outputMeterSource { 0 };
 
     juce::AudioProcessorValueTreeState apvts;
+    brannoval::presets::PresetManager presetManager;
 
     // Published for the editor, written by the audio thread with relaxed stores.
     std::atomic<float> compressorGainReduction { 0.0f };
@@ -94,6 +102,8 @@ private:
     }
 
     bool isOn (brannoval::Param parameter) const noexcept { return value (parameter) >= 0.5f; }
+
+    void restorePreset (const juce::String& name);
 
     // The frame.
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);

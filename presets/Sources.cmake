@@ -1,1 +1,4 @@
-set(BRANNOVAL_PRESETS_SOURCES)
+set(BRANNOVAL_PRESETS_SOURCES
+    presets/FactoryPresets.cpp
+    presets/PresetManager.cpp
+    presets/UserPresetFiles.cpp)

@@ -1,1 +1,4 @@
-set(BRANNOVAL_STATE_SOURCES)
+set(BRANNOVAL_STATE_SOURCES
+    state/StateXml.cpp
+    state/UntrustedXml.cpp
+    state/UserFolders.cpp)

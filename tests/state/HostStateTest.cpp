@@ -1,0 +1,533 @@
+#include "StateTestHelpers.h"
+
+#include "state/StateXml.h"
+
+#include <chrono>
+
+namespace brannoval::test
+{
+namespace
+{
+// A fresh instance, parameters in the order the value tree keeps them (ascending IDs).
+const std::pair<const char*, const char*> freshParameterTexts[] {
+    { "compressorAttack", "1.0" }, { "compressorMakeup", "0.0" }, { "compressorMix", "100.0" },
+    { "compressorMode", "0.0" }, { "compressorOn", "1.0" }, { "compressorRatio", "4.0" },
+    { "compressorRelease", "3.0" }, { "compressorThreshold", "0.0" }, { "eqOn", "1.0" }, { "filtersOn", "1.0" },
+    { "highCut", "0.0" }, { "highDynamic", "0.0" }, { "highDynamicThreshold", "0.0" }, { "highMidDynamic", "0.0" },
+    { "highMidDynamicThreshold", "0.0" }, { "highMidFreq", "1.0" }, { "highMidGain", "0.0" },
+    { "highMidQ", "0.800000011920929" }, { "highShape", "0.0" }, { "highShelfFreq", "2.0" },
+    { "highShelfGain", "0.0" }, { "inputGain", "0.0" }, { "limit", "0.0" }, { "lowCut", "0.0" },
+    { "lowDynamic", "0.0" }, { "lowDynamicThreshold", "0.0" }, { "lowFreq", "2.0" }, { "lowGain", "0.0" },
+    { "lowMidDynamic", "0.0" }, { "lowMidDynamicThreshold", "0.0" }, { "lowMidFreq", "0.0" }, { "lowMidGain", "0.0" },
+    { "lowMidQ", "0.800000011920929" }, { "lowShape", "0.5" }, { "masterBypass", "0.0" }, { "outputGain", "0.0" },
+    { "punch", "0.0" }, { "sustain", "0.0" }, { "tapeBias", "0.0" }, { "tapeMix", "100.0" }, { "tapeOn", "1.0" },
+    { "tapeSaturation", "20.0" }, { "tapeType", "2.0" }, { "transientOn", "1.0" }, { "transientPosition", "1.0" },
+    { "width", "100.0" }, { "wowFlutter", "25.0" },
+};
+
+juce::String freshStateText()
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"8\" preset=\"Default\" "
+                       "presetModified=\"0\" outputMeter=\"dBFS\" outputMeterSource=\"OUT\">");
+
+    for (const auto& [id, value] : freshParameterTexts)
+        text << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
+
+    return text + "</Parameters>";
+}
+
+juce::String stateWith (const juce::String& rootAttributes, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + children + "</Parameters>";
+}
+
+juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+/** What an instance holds beyond its parameter values. */
+struct Snapshot
+{
+    std::map<juce::String, float> values;
+    juce::String presetName;
+    int presetIndex;
+    bool modified;
+    int meterMode, meterSource;
+
+    static Snapshot of (DruskStripAudioProcessor& processor)
+    {
+        return { allValues (processor), currentName (processor), currentIndex (processor),
+                 processor.presetManager.isModified(), processor.outputMeterMode.load(), processor.outputMeterSource.load() };
+    }
+
+    bool operator== (const Snapshot& other) const
+    {
+        return values == other.values && presetName == other.presetName && presetIndex == other.presetIndex
+            && modified == other.modified && meterMode == other.meterMode && meterSource == other.meterSource;
+    }
+};
+
+/** An instance moved away from every default, so that a restore that changes anything shows. */
+std::unique_ptr<DruskStripAudioProcessor> instanceWithState()
+{
+    auto processor = makeProcessor();
+    processor->setCurrentProgram (13);
+    setValue (*processor, "lowGain", 4.5f);
+    setValue (*processor, "compressorAttack", 2.37f);
+    processor->outputMeterMode = 0;
+    processor->outputMeterSource = 1;
+    return processor;
+}
+
+void expectAllParametersUsable (DruskStripAudioProcessor& processor, const juce::String& context)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto value = valueOf (processor, ranged->paramID);
+        const auto& range = ranged->getNormalisableRange();
+
+        EXPECT_TRUE (std::isfinite (value)) << context << ": " << ranged->paramID;
+        EXPECT_GE (value, range.start) << context << ": " << ranged->paramID;
+        EXPECT_LE (value, range.end) << context << ": " << ranged->paramID;
+        EXPECT_TRUE (std::isfinite (ranged->getValue())) << context << ": " << ranged->paramID;
+    }
+}
+} // namespace
+
+TEST (HostState, FreshInstanceWritesTheExpectedBlock)
+{
+    auto processor = makeProcessor();
+    const auto block = saveState (*processor);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    const auto expectedText = freshStateText();
+
+    ASSERT_EQ (block.getSize(), expectedText.getNumBytesAsUTF8() + 9);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()), 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), static_cast<juce::uint32> (block.getSize() - 9));
+    EXPECT_EQ (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (block.getSize() - 9)),
+               expectedText);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+}
+
+TEST (HostState, StateElementListsEveryParameterInIdOrder)
+{
+    auto processor = makeProcessor();
+    const auto element = state::toXml (processor->apvts, 8);
+
+    EXPECT_EQ (element->getTagName(), "Parameters");
+    EXPECT_EQ (element->getStringAttribute ("stateVersion"), "8");
+    ASSERT_EQ (element->getNumChildElements(), 47);
+
+    int i = 0;
+
+    for (auto* child : element->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getAttributeName (0), "id");
+        EXPECT_EQ (child->getAttributeName (1), "value");
+        EXPECT_EQ (child->getStringAttribute ("id"), freshParameterTexts[i++].first);
+    }
+}
+
+TEST (HostState, RoundTripRestoresValuesPresetFlagAndMeters)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DruskStripAudioProcessor&)> arrange;
+        const char* presetName;
+        int presetIndex;
+        bool modified;
+        int program;
+    };
+
+    const Case cases[] {
+        { "fresh", [] (auto&) {}, "Default", 0, false, 0 },
+        { "factory preset", [] (auto& p) { p.setCurrentProgram (7); }, "Drum Smash", 7, false, 7 },
+        { "modified factory preset", [] (auto& p) { p.setCurrentProgram (5); setValue (p, "width", 120.0f); }, "Room", 5, true, 0 },
+        { "no preset", [] (auto& p) { p.presetManager.loaded ({}, -1, {}); setValue (p, "punch", -35.0f); }, "", -1, false, 0 },
+        { "meters VU and IN, bypassed", [] (auto& p) { p.outputMeterMode = 0; p.outputMeterSource = 1; setValue (p, "masterBypass", 1.0f); },
+          "Default", 0, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto original = makeProcessor();
+        setValue (*original, "compressorAttack", 2.37f);
+        original->presetManager.loaded ("Default", 0, {});
+        c.arrange (*original);
+
+        auto copy = makeProcessor();
+        restore (*copy, saveState (*original));
+
+        const auto before = Snapshot::of (*original);
+        const auto after = Snapshot::of (*copy);
+        EXPECT_EQ (after.values, before.values) << c.name;
+        EXPECT_EQ (after.presetName, c.presetName) << c.name;
+        EXPECT_EQ (after.presetIndex, c.presetIndex) << c.name;
+        EXPECT_EQ (after.modified, c.modified) << c.name;
+        EXPECT_EQ (after.meterMode, before.meterMode) << c.name;
+        EXPECT_EQ (after.meterSource, before.meterSource) << c.name;
+        EXPECT_EQ (copy->getCurrentProgram(), c.program) << c.name;
+    }
+}
+
+TEST (HostState, ModifiedFlagReadsItsFirstCharacter)
+{
+    const std::pair<const char*, bool> cases[] {
+        { "presetModified=\"1\"", true }, { "presetModified=\"  true\"", true }, { "presetModified=\"Yes\"", true },
+        { "presetModified=\"y\"", true }, { "presetModified=\"T\"", true }, { "presetModified=\"0\"", false },
+        { "presetModified=\"false\"", false }, { "presetModified=\"no\"", false }, { "presetModified=\"\"", false },
+        { "", false },
+    };
+
+    for (const auto& [attribute, modified] : cases)
+    {
+        auto processor = makeProcessor();
+        restoreXml (*processor, stateWith ("stateVersion=\"8\" preset=\"Kick\" " + juce::String (attribute), {}));
+
+        EXPECT_EQ (currentName (*processor), "Kick") << attribute;
+        EXPECT_EQ (processor->presetManager.isModified(), modified) << attribute;
+        EXPECT_EQ (processor->getCurrentProgram(), modified ? 0 : 1) << attribute;
+    }
+}
+
+class RestoredPreset : public UserFolderTest
+{
+};
+
+TEST_F (RestoredPreset, IsFoundByNameThenFormerNameThenUserFile)
+{
+    {
+        auto writer = makeProcessor();
+        ASSERT_TRUE (writer->presetManager.save ("My Kick").wasOk());
+    }
+
+    const auto myKick = userPresetFolder().getChildFile ("My Kick.brannoval-preset");
+
+    struct Case
+    {
+        const char* attribute;
+        const char* name;
+        int index;
+        juce::File file;
+    };
+
+    const Case cases[] {
+        { "preset=\"Snare\"", "Snare", 2, {} },
+        { "preset=\"Punchy Snare\"", "Snare", 2, {} },
+        { "preset=\"Lo-Fi Cassette\"", "Cassette Lo-Fi", 21, {} },
+        { "preset=\"snare\"", "snare", -1, {} },
+        { "preset=\"My Kick\"", "My Kick", -1, myKick },
+        { "preset=\"my kick\"", "my kick", -1, {} },
+        { "preset=\"Gone\"", "Gone", -1, {} },
+        { "preset=\"\"", "", -1, {} },
+        { "", "", -1, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeProcessor();
+        restoreXml (*processor, stateWith ("stateVersion=\"8\" " + juce::String (c.attribute), {}));
+
+        const juce::ScopedLock scope (processor->presetManager.lock);
+        EXPECT_EQ (processor->presetManager.currentName, c.name) << c.attribute;
+        EXPECT_EQ (processor->presetManager.currentIndex, c.index) << c.attribute;
+        EXPECT_EQ (processor->presetManager.currentFile, c.file) << c.attribute;
+    }
+}
+
+TEST (HostState, MeterSettingsReadExactTexts)
+{
+    struct Case
+    {
+        const char* attributes;
+        int mode, source;
+    };
+
+    const Case cases[] {
+        { "outputMeter=\"dBFS\" outputMeterSource=\"IN\"", 1, 1 },
+        { "outputMeter=\"VU\" outputMeterSource=\"OUT\"", 0, 0 },
+        { "outputMeter=\"dbfs\" outputMeterSource=\"in\"", 0, 0 },
+        { "", 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeProcessor();
+        processor->outputMeterSource = 1;
+        restoreXml (*processor, stateWith ("stateVersion=\"8\" " + juce::String (c.attributes), {}));
+
+        EXPECT_EQ (processor->outputMeterMode.load(), c.mode) << c.attributes;
+        EXPECT_EQ (processor->outputMeterSource.load(), c.source) << c.attributes;
+    }
+}
+
+TEST (HostState, MissingParametersTakeTheirDefaultsAndUnknownOnesStay)
+{
+    auto processor = instanceWithState();
+    restoreXml (*processor, stateWith ("stateVersion=\"8\"", param ("lowGain", "-3") + param ("oldKnob", "7")));
+
+    for (const auto& [id, value] : allValues (*processor))
+        EXPECT_EQ (value, id == "lowGain" ? -3.0f : defaultOf (*processor, id)) << id;
+
+    const auto written = state::toXml (processor->apvts, 8);
+    auto* unknown = written->getChildByAttribute ("id", "oldKnob");
+    ASSERT_NE (unknown, nullptr);
+    EXPECT_EQ (unknown->getStringAttribute ("value"), "7");
+    EXPECT_EQ (written->getNumChildElements(), 48);
+}
+
+TEST (HostState, BlocksThatCannotBeUsedChangeNothing)
+{
+    const auto valid = saveState (*makeProcessor());
+    const auto validBytes = static_cast<const char*> (valid.getData());
+
+    const auto withLength = [&] (juce::uint32 length)
+    {
+        auto block = valid;
+        static_cast<juce::uint32*> (block.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+        return block;
+    };
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> blocks {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (validBytes, 8) },
+        { "another magic", [&] { auto b = valid; static_cast<char*> (b.getData())[0] = 'X'; return b; }() },
+        { "length 0", withLength (0) },
+        { "negative length", withLength (0x80000000u) },
+        { "zero byte first", [&] { auto b = valid; static_cast<char*> (b.getData())[8] = 0; return b; }() },
+        { "not XML", hostBlock ("this is not xml") },
+        { "not UTF-8", hostBlock (juce::String ("<Parameters stateVersion=\"8\">")) },
+        { "another plug-in's state", hostBlock ("<?xml version=\"1.0\"?> <OtherState stateVersion=\"8\"/>") },
+        { "a lone open tag", hostBlock ("<Parameters") },
+        { "cut after an attribute", hostBlock ("<Parameters stateVersion=\"8\" preset=\"Kick\"") },
+    };
+
+    // A lead byte whose continuation bytes are missing at the very end of the text.
+    {
+        juce::MemoryBlock notUtf8;
+        juce::MemoryOutputStream out (notUtf8, false);
+        const char text[] = "<Parameters stateVersion=\"8\" preset=\"\xf0\"/>\xf0";
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (sizeof (text)));
+        out.write (text, sizeof (text));
+        out.flush();
+        blocks[7].second = notUtf8;
+    }
+
+    for (size_t length = 0; length < valid.getSize(); length += (length < 400 ? 1 : 97))
+        blocks.emplace_back ("truncated to " + juce::String (length), juce::MemoryBlock (validBytes, length));
+
+    juce::Random random (20261217);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::MemoryBlock noise (static_cast<size_t> (random.nextInt ({ 1, 2000 })));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+        if (i % 2 == 0)
+            noise.copyFrom (validBytes, 0, std::min<size_t> (8, noise.getSize()));
+
+        blocks.emplace_back ("random " + juce::String (i), noise);
+    }
+
+    for (const auto& [name, block] : blocks)
+    {
+        auto processor = instanceWithState();
+        const auto before = Snapshot::of (*processor);
+
+        restore (*processor, block);
+
+        EXPECT_TRUE (Snapshot::of (*processor) == before) << name;
+    }
+}
+
+TEST (HostState, LengthBeyondTheDataReadsWhatIsThere)
+{
+    auto original = makeProcessor();
+    setValue (*original, "lowGain", 2.5f);
+    auto block = saveState (*original);
+    static_cast<juce::uint32*> (block.getData())[1] = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (1000000));
+
+    auto copy = makeProcessor();
+    restore (*copy, block);
+    EXPECT_EQ (valueOf (*copy, "lowGain"), 2.5f);
+}
+
+TEST (HostState, DtdsAndEntitiesAreRefusedQuicklyWithoutParsing)
+{
+    juce::String laughs ("<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">");
+    laughs << "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
+
+    for (int i = 2; i < 10; ++i)
+    {
+        laughs << "<!ENTITY lol" << i << " \"";
+
+        for (int j = 0; j < 10; ++j)
+            laughs << "&lol" << (i - 1) << ";";
+
+        laughs << "\">";
+    }
+
+    laughs << "]><Parameters stateVersion=\"8\" preset=\"&lol9;\"/>";
+
+    const std::pair<const char*, juce::String> documents[] {
+        { "recursive entity", "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
+                              "<Parameters stateVersion=\"8\" preset=\"&a;\"/>" },
+        { "exponential entities", laughs },
+        { "external entity", "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY z SYSTEM \"/dev/zero\">]>"
+                             "<Parameters stateVersion=\"8\" preset=\"&z;\"/>" },
+        { "external DTD", "<?xml version=\"1.0\"?><!DOCTYPE p SYSTEM \"/dev/zero\"><Parameters stateVersion=\"8\" preset=\"&x;\"/>" },
+        { "entity without DOCTYPE", "<Parameters stateVersion=\"8\"><!ENTITY a \"b\"></Parameters>" },
+        { "lower-case doctype", "<!doctype p [<!entity a \"&a;\">]><Parameters stateVersion=\"8\" preset=\"&a;\"/>" },
+        { "deep nesting", "<Parameters stateVersion=\"8\">" + juce::String::repeatedString ("<a>", 300000)
+                              + juce::String::repeatedString ("</a>", 300000) + "</Parameters>" },
+    };
+
+    for (const auto& [name, text] : documents)
+    {
+        auto processor = instanceWithState();
+        const auto before = Snapshot::of (*processor);
+
+        const auto start = std::chrono::steady_clock::now();
+        restoreXml (*processor, text);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+
+        EXPECT_LT (elapsed, std::chrono::seconds (1)) << name;
+        EXPECT_TRUE (Snapshot::of (*processor) == before) << name;
+    }
+}
+
+TEST (HostState, UnusableValuesTakeDefaultsAndOthersTheirRange)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float expected; // NAN: the parameter's default
+    };
+
+    const Case cases[] {
+        { "lowGain", "nan", NAN },
+        { "lowGain", "-nan", NAN },
+        { "lowGain", "inf", NAN },
+        { "lowGain", "-inf", NAN },
+        { "lowGain", "1e400", NAN },
+        { "lowGain", "50", 12.0f },
+        { "lowGain", "-1e39", -12.0f },
+        { "lowGain", "abc", 0.0f },
+        { "width", "1e39", 150.0f },
+        { "width", "-3", 0.0f },
+        { "compressorRatio", "1e39", 20.0f },
+        { "compressorRatio", "0", 1.5f },
+        { "lowMidQ", "-1e39", 0.4f },
+        { "compressorThreshold", "1e39", 0.0f },
+        { "compressorAttack", "-1e30", 0.0f },
+        { "transientPosition", "7", 1.0f },
+        { "masterBypass", "nan", NAN },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = instanceWithState();
+        restoreXml (*processor, stateWith ("stateVersion=\"8\"", param (c.id, c.text)));
+
+        const auto context = juce::String (c.id) + " = " + c.text;
+        const auto expected = std::isnan (c.expected) ? defaultOf (*processor, c.id) : c.expected;
+        EXPECT_NEAR (valueOf (*processor, c.id), expected, 1.0e-4f) << context;
+        expectAllParametersUsable (*processor, context);
+    }
+}
+
+TEST (HostState, DuplicatedIdsAllCarryUsableValues)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String children;
+        float expected;
+    };
+
+    const Case cases[] {
+        { "second is nan", param ("lowGain", "3") + param ("lowGain", "nan"), 0.0f },
+        { "first is nan", param ("lowGain", "nan") + param ("lowGain", "5"), 5.0f },
+        { "second has no value", param ("lowGain", "3") + "<PARAM id=\"lowGain\"/>", 0.0f },
+        { "second under another tag", param ("lowGain", "3") + "<Other id=\"lowGain\" value=\"inf\"/>", 0.0f },
+        { "both usable: the last wins", param ("lowGain", "3") + param ("lowGain", "-2"), -2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = instanceWithState();
+        restoreXml (*processor, stateWith ("stateVersion=\"8\"", c.children));
+
+        EXPECT_EQ (valueOf (*processor, "lowGain"), c.expected) << c.name;
+        expectAllParametersUsable (*processor, c.name);
+    }
+}
+
+TEST (HostState, AnotherRootLeavesPresetAndMetersAlone)
+{
+    auto processor = instanceWithState();
+    const auto before = Snapshot::of (*processor);
+
+    restoreXml (*processor, "<OtherPlugin stateVersion=\"8\" preset=\"Kick\" outputMeter=\"dBFS\">" + param ("lowGain", "-6")
+                                + "</OtherPlugin>");
+
+    EXPECT_TRUE (Snapshot::of (*processor) == before);
+}
+
+TEST (HostState, RootTagInOtherLetterCaseIsAccepted)
+{
+    auto processor = makeProcessor();
+    restoreXml (*processor, "<parameters stateVersion=\"8\" preset=\"Toms\">" + param ("lowGain", "-6") + "</parameters>");
+
+    EXPECT_EQ (valueOf (*processor, "lowGain"), -6.0f);
+    EXPECT_EQ (currentName (*processor), "Toms");
+}
+
+TEST (NumberText, MatchesTheFrameworkAndReadsBack)
+{
+    const std::pair<double, const char*> cases[] {
+        { 0.0, "0.0" }, { 1.0, "1.0" }, { -12.0, "-12.0" }, { 100.0, "100.0" }, { 0.5, "0.5" },
+        { static_cast<double> (0.8f), "0.800000011920929" }, { static_cast<double> (1.6f), "1.600000023841858" },
+        { 1.0e7, "1.0e7" }, { 0.0000012345678901234567, "1.234567890123457e-6" },
+        { 123.45678901234567, "123.4567890123457" },
+    };
+
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ (state::serialiseDouble (value), text) << value;
+
+    juce::Random random (8);
+
+    for (int i = 0; i < 100000; ++i)
+    {
+        const auto value = (random.nextFloat() - 0.5f) * std::pow (10.0f, static_cast<float> (random.nextInt ({ -8, 8 })));
+        const auto text = state::serialiseDouble (static_cast<double> (value));
+
+        juce::XmlElement framework ("x");
+        framework.setAttribute ("v", static_cast<double> (value));
+        ASSERT_EQ (text, framework.getStringAttribute ("v"));
+        ASSERT_EQ (static_cast<float> (text.getDoubleValue()), value) << text;
+    }
+
+    EXPECT_EQ (state::serialiseDouble (std::numeric_limits<double>::quiet_NaN()), "nan");
+    EXPECT_EQ (state::serialiseDouble (-std::numeric_limits<double>::infinity()), "-inf");
+}
+
+TEST (StateXml, LoadingLeavesTheCallersElementAlone)
+{
+    auto processor = makeProcessor();
+    const auto element = juce::parseXML (stateWith ({}, param ("lowShape", "0.7") + "<PARAM id=\"adt\" value=\"1\"/>"));
+    const auto before = element->toString();
+
+    state::loadXml (processor->apvts, 8, DruskStripAudioProcessor::migrateSettings, *element);
+
+    EXPECT_EQ (element->toString(), before);
+    EXPECT_EQ (valueOf (*processor, "lowShape"), 0.0f);
+}
+
+} // namespace brannoval::test
