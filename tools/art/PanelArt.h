@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/art/ArtInk.h"
+#include "tools/art/FaceplateDesign.h"
+
+#include <vector>
+
+/** Draws the faceplate photograph with its lit and alternate overlays, and measures every printed
+    value and patch so that the layout matches what was drawn. */
+class PanelArt
+{
+public:
+    /** What the layout needs of one knob's printing, in layout units. */
+    struct KnobPrinting
+    {
+        std::vector<juce::Rectangle<float>> labels;
+        std::vector<juce::Rectangle<float>> thresholdLabels;
+        std::vector<juce::Rectangle<float>> thresholdPatches;
+    };
+
+    explicit PanelArt (juce::Typeface::Ptr typeface);
+
+    juce::Image background;
+    juce::Image lit;
+    juce::Image alternate;
+    juce::Image litAlternate;
+
+    /** One entry per design knob, in design order. */
+    std::vector<KnobPrinting> knobPrinting;
+
+private:
+    juce::Typeface::Ptr typeface;
+
+    juce::Image newPanelImage() const;
+
+    void paintPanel (juce::Graphics& g) const;
+    void paintNamePlate (juce::Graphics& g) const;
+    void paintMeterWindow (juce::Graphics& g, const faceplateDesign::MeterDesign& meter, bool volumeUnits) const;
+    void paintReductionScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
+    void paintVolumeScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
+    void paintSections (juce::Graphics& g) const;
+    void paintSeat (juce::Graphics& g, const faceplateDesign::Knob& knob) const;
+    void paintControlLegends (juce::Graphics& g) const;
+
+    std::vector<artInk::Print> ticks (const faceplateDesign::Knob& knob, size_t count, const std::vector<float>& degrees, bool major) const;
+    std::vector<artInk::Print> scaleTicks (const faceplateDesign::Knob& knob) const;
+    std::vector<artInk::Print> legend (const faceplateDesign::Knob& knob, const juce::String& name, const juce::String& unit) const;
+    artInk::Print value (const faceplateDesign::Knob& knob, const faceplateDesign::PrintedValue& printed, float radius, float degrees, juce::Colour colour) const;
+
+    void measureAndDraw();
+};
