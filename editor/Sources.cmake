@@ -1,1 +1,5 @@
-set(BRANNOVAL_EDITOR_SOURCES)
+set(BRANNOVAL_EDITOR_SOURCES
+    editor/FaceplateLayout.cpp
+    editor/FaceplateResources.cpp
+    editor/FaceplateWidgets.cpp
+    editor/PluginEditor.cpp)

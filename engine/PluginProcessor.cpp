@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "engine/ValueTexts.h"
 #include "presets/FactoryPresets.h"
 #include "state/UntrustedXml.h"
@@ -64,7 +66,7 @@ juce::AudioProcessorParameter* DruskStripAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* DruskStripAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new DruskStripAudioProcessorEditor (*this);
 }
 
 bool DruskStripAudioProcessor::hasEditor() const

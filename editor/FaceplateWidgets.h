@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The faceplate's printed colours, shared by its widgets. */
+namespace faceplatePalette
+{
+inline const juce::Colour popupBackground { 0xff1c262e };
+inline const juce::Colour legendColour { 0xffeba73a };
+inline const juce::Colour selectedLegendColour { 0xffffd48a };
+inline const juce::Colour buttonBorder { 0xffaeb4bd };
+}
+
+/** The editor's look: the value popup and the tooltips in the faceplate's printed colours and typeface. */
+class FaceplateLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    FaceplateLookAndFeel();
+    ~FaceplateLookAndFeel() override;
+
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+    int getSliderPopupPlacement (juce::Slider&) override;
+
+private:
+    juce::Typeface::Ptr typeface;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceplateLookAndFeel)
+};
+
+/** A line of text that looks printed on the panel; clicks pass through to the faceplate. */
+class PrintedLegend : public juce::Component
+{
+public:
+    PrintedLegend (juce::String text, juce::Typeface::Ptr typeface);
+    ~PrintedLegend() override;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::String text;
+    juce::Typeface::Ptr typeface;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrintedLegend)
+};

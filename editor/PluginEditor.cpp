@@ -1,0 +1,108 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/FaceplateResources.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+const juce::Colour groundColour { 0xff1c262e };
+constexpr int tooltipDelayMs = 700;
+
+juce::Rectangle<int> nearestIntegerRectangle (float x, float y, float width, float height)
+{
+    return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (width), juce::roundToInt (height) };
+}
+}
+
+DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioProcessor& processorToShow)
+    : juce::AudioProcessorEditor (processorToShow),
+      processorRef (processorToShow),
+      layout (FaceplateLayout::parse (faceplateResources::layoutText())),
+      faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
+      legend ("SERIAL QJV00072", faceplateResources::makeTypeface()),
+      tooltipWindow (this, tooltipDelayMs)
+{
+    setLookAndFeel (&faceplateLookAndFeel);
+
+    faceplate.setBounds (nearestIntegerRectangle (0.0f, static_cast<float> (presetBarHeight), layout.width, layout.height));
+    addAndMakeVisible (faceplate);
+
+    legend.setBounds (74, 71, 300, 20);
+    faceplate.addAndMakeVisible (legend);
+
+    setSize (juce::roundToInt (layout.width), juce::roundToInt (layout.height) + presetBarHeight);
+}
+
+DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
+{
+    // Detach first: no child may be left pointing at the look-and-feel member when it goes.
+    setLookAndFeel (nullptr);
+}
+
+void DruskStripAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (groundColour);
+}
+
+void DruskStripAudioProcessorEditor::resized()
+{
+    const auto designHeight = layout.height + static_cast<float> (presetBarHeight);
+
+    if (layout.width <= 0.0f || designHeight <= 0.0f)
+        return;
+
+    const auto scale = juce::AffineTransform::scale (static_cast<float> (getWidth()) / layout.width,
+                                                     static_cast<float> (getHeight()) / designHeight);
+    faceplate.setTransform (scale);
+}
+
+DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImage)
+    : background (std::move (backgroundImage))
+{
+    setOpaque (true);
+}
+
+void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
+{
+    g.fillAll (groundColour);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    if (background.isValid())
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        g.drawImageTransformed (background,
+                                juce::AffineTransform::scale (bounds.getWidth() / static_cast<float> (background.getWidth()),
+                                                              bounds.getHeight() / static_cast<float> (background.getHeight())));
+    }
+
+    if (underlay)
+        underlay (g);
+}
+
+void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphics& g)
+{
+    if (overlay)
+        overlay (g);
+
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const juce::Rectangle<float> whole { 0.0f, 0.0f, w, h };
+
+    // A warm lamp above the panel.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x13ffe2b0), 0.5f * w, -0.15f * h,
+                                             juce::Colour (0x00ffe2b0), 0.98f * w, -0.15f * h, true));
+    g.fillRect (whole);
+
+    // The panel darkens toward its edges.
+    juce::ColourGradient vignette (juce::Colour (0x00000000), 0.5f * w, 0.38f * h,
+                                   juce::Colour (0x6b000000), 1.12f * w, 0.38f * h, true);
+    vignette.addColour (0.55, juce::Colour (0x0d000000));
+    g.setGradientFill (vignette);
+    g.fillRect (whole);
+
+    // The lower edge falls into the shade of the rack.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), 0.0f, 0.72f * h,
+                                             juce::Colour (0x38000000), 0.0f, h, false));
+    g.fillRect (whole);
+}

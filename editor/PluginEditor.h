@@ -1,0 +1,49 @@
+#pragma once
+
+#include "editor/FaceplateLayout.h"
+#include "editor/FaceplateWidgets.h"
+#include "engine/PluginProcessor.h"
+
+#include <functional>
+
+/** The plug-in's window: the photographic faceplate under its light, drawn at one design size and
+    scaled to the window. */
+class DruskStripAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    static constexpr int presetBarHeight = 54;
+
+    explicit DruskStripAudioProcessorEditor (DruskStripAudioProcessor& processorToShow);
+    ~DruskStripAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The panel: the faceplate photograph, the widgets on it and the room light over them. */
+    class Faceplate : public juce::Component
+    {
+    public:
+        explicit Faceplate (juce::Image backgroundImage);
+
+        void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
+
+        std::function<void (juce::Graphics&)> underlay;
+        std::function<void (juce::Graphics&)> overlay;
+
+    private:
+        juce::Image background;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Faceplate)
+    };
+
+private:
+    DruskStripAudioProcessor& processorRef;
+    FaceplateLookAndFeel faceplateLookAndFeel;
+    FaceplateLayout layout;
+    Faceplate faceplate;
+    PrintedLegend legend;
+    juce::TooltipWindow tooltipWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
+};
