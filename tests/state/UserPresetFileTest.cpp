@@ -1,0 +1,393 @@
+#include "StateTestHelpers.h"
+
+#include <chrono>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brannoval::test
+{
+namespace
+{
+const juce::String ownProduct { "Brannoval Channel Strip" };
+
+juce::String presetDocument (const juce::String& rootAttributes, const juce::String& stateChildren,
+                             const juce::String& stateAttributes = "stateVersion=\"8\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BrannovalPreset " + rootAttributes + "><Parameters "
+         + stateAttributes + ">" + stateChildren + "</Parameters></BrannovalPreset>\r\n";
+}
+
+juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    // Hidden files too: a save must not leave its temporary file behind.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+TEST (UserPresetFiles, LegalNameCleansWhatTheUserTyped)
+{
+    const auto euro = juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac"));
+
+    const std::pair<juce::String, juce::String> cases[] {
+        { "  My Preset  ", "My Preset" },
+        { "..hidden", "hidden" },
+        { ". . name", "name" },
+        { "a/b:c?d", "abcd" },
+        { "q\"#@,;:<>*^|?\\/z", "qz" },
+        { "...", "" },
+        { "   ", "" },
+        { "Spoken / Podcast", "Spoken  Podcast" },
+        { juce::String::repeatedString (euro, 100), juce::String::repeatedString (euro, 60) },
+        { juce::String::repeatedString ("x", 200), juce::String::repeatedString ("x", 128) },
+        { juce::String::repeatedString (euro, 59) + "  ab", juce::String::repeatedString (euro, 59) + "  a" },
+        { juce::String::repeatedString (euro, 59) + "a  b", juce::String::repeatedString (euro, 59) + "a" },
+        { juce::String::repeatedString (euro, 59) + " ab", juce::String::repeatedString (euro, 59) + " ab" },
+    };
+
+    for (const auto& [typed, cleaned] : cases)
+    {
+        const auto result = presets::PresetManager::legalName (typed);
+        EXPECT_EQ (result, cleaned) << typed;
+        EXPECT_LE (result.getNumBytesAsUTF8(), 180u) << typed;
+    }
+}
+
+class UserPresets : public UserFolderTest
+{
+};
+
+TEST_F (UserPresets, SavingWritesTheDocumentAndMakesItCurrent)
+{
+    auto processor = makeProcessor();
+    setValue (*processor, "masterBypass", 1.0f);
+    setValue (*processor, "lowGain", 4.5f);
+
+    HostRecorder host (*processor);
+    const auto result = processor->presetManager.save ("  Vocal Take ");
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    const auto file = userPresetFolder().getChildFile ("Vocal Take.brannoval-preset");
+    const auto text = file.loadFileAsString();
+
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<BrannovalPreset product=\"Brannoval Channel Strip\""
+                                  " name=\"Vocal Take\">\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+    EXPECT_FALSE (text.contains ("masterBypass"));
+    EXPECT_FALSE (text.contains ("DOCTYPE"));
+
+    const auto root = juce::parseXML (text);
+    ASSERT_NE (root, nullptr);
+    ASSERT_EQ (root->getNumChildElements(), 1);
+    const auto* stateElement = root->getFirstChildElement();
+    EXPECT_EQ (stateElement->getTagName(), "Parameters");
+    EXPECT_EQ (stateElement->getStringAttribute ("stateVersion"), "8");
+    EXPECT_EQ (stateElement->getNumChildElements(), 46);
+    EXPECT_EQ (stateElement->getChildByAttribute ("id", "lowGain")->getStringAttribute ("value"), "4.5");
+
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray { "Vocal Take.brannoval-preset" });
+
+    const juce::ScopedLock scope (processor->presetManager.lock);
+    EXPECT_EQ (processor->presetManager.currentName, "Vocal Take");
+    EXPECT_EQ (processor->presetManager.currentIndex, -1);
+    EXPECT_EQ (processor->presetManager.currentFile, file);
+    EXPECT_EQ (processor->presetManager.currentUserFile(), file);
+    EXPECT_FALSE (processor->presetManager.isModified());
+    EXPECT_EQ (host.programChangedNotices, 1);
+}
+
+TEST_F (UserPresets, SavingAgainReplacesTheFileWhole)
+{
+    auto processor = makeProcessor();
+    auto& manager = processor->presetManager;
+
+    setValue (*processor, "lowGain", 4.5f);
+    ASSERT_TRUE (manager.save ("Take").wasOk());
+    setValue (*processor, "lowGain", -2.0f);
+    ASSERT_TRUE (manager.save ("Take").wasOk());
+
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray { "Take.brannoval-preset" });
+
+    auto reader = makeProcessor();
+    ASSERT_TRUE (reader->presetManager.loadFile (userPresetFolder().getChildFile ("Take.brannoval-preset")));
+    EXPECT_EQ (valueOf (*reader, "lowGain"), -2.0f);
+}
+
+TEST_F (UserPresets, NamesDifferingInCaseAreDifferentFiles)
+{
+    auto processor = makeProcessor();
+    setValue (*processor, "lowGain", 1.0f);
+    ASSERT_TRUE (processor->presetManager.save ("Kick Drum").wasOk());
+    setValue (*processor, "lowGain", 2.0f);
+    ASSERT_TRUE (processor->presetManager.save ("kick drum").wasOk());
+
+    EXPECT_EQ (fileNamesIn (userPresetFolder()),
+               juce::StringArray ({ "Kick Drum.brannoval-preset", "kick drum.brannoval-preset" }));
+
+    auto reader = makeProcessor();
+    ASSERT_TRUE (reader->presetManager.loadFile (userPresetFolder().getChildFile ("Kick Drum.brannoval-preset")));
+    EXPECT_EQ (valueOf (*reader, "lowGain"), 1.0f);
+}
+
+TEST_F (UserPresets, SavingFailuresSayWhyAndChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        const char* typed;
+        juce::String message;
+    };
+
+    const auto folder = userPresetFolder();
+    const auto blocked = folder.getChildFile ("Blocked.brannoval-preset");
+
+    const Case cases[] {
+        { "empty name", [] {}, " .. ", "Please give the preset a name." },
+        { "factory name", [] {}, "Kick", "\"Kick\" is the name of a factory preset. Please choose another name." },
+        { "former factory name", [] {}, "Punchy Snare",
+          "\"Punchy Snare\" is the name of a factory preset. Please choose another name." },
+        { "folder cannot be created", [=] { folder.getParentDirectory().createDirectory(); folder.replaceWithText ("a file"); },
+          "Take", "Couldn't create " + folder.getFullPathName() },
+        { "file cannot be written", [=] { blocked.getChildFile ("inside").create(); }, "Blocked",
+          "Couldn't save " + blocked.getFullPathName() + ". The folder may be read-only." },
+    };
+
+    for (const auto& c : cases)
+    {
+        folder.deleteRecursively();
+        folder.deleteFile();
+        c.arrange();
+
+        auto processor = makeProcessor();
+        processor->setCurrentProgram (4);
+        HostRecorder host (*processor);
+
+        const auto result = processor->presetManager.save (c.typed);
+
+        EXPECT_TRUE (result.failed()) << c.name;
+        EXPECT_EQ (result.getErrorMessage(), c.message) << c.name;
+        EXPECT_EQ (currentName (*processor), "Overheads") << c.name;
+        EXPECT_EQ (host.programChangedNotices, 0) << c.name;
+
+        if (folder.isDirectory())
+        {
+            for (const auto& name : fileNamesIn (folder))
+                EXPECT_EQ (name, "Blocked.brannoval-preset") << c.name;
+        }
+    }
+
+    folder.deleteFile();
+}
+
+TEST_F (UserPresets, LoadingKeepsTheBypassAndResetsWhatTheFileLacks)
+{
+    for (const auto bypass : { 0.0f, 1.0f })
+    {
+        const auto file = writePresetFile ("Partial.brannoval-preset",
+                                           presetDocument ("product=\"Brannoval Channel Strip\" name=\"Partial\"",
+                                                           param ("lowGain", "-3") + param ("masterBypass", bypass > 0 ? "0" : "1")
+                                                               + param ("masterBypass", bypass > 0 ? "0" : "1")));
+        auto processor = makeProcessor();
+        processor->setCurrentProgram (13);
+        setValue (*processor, "masterBypass", bypass);
+
+        HostRecorder host (*processor);
+        ASSERT_TRUE (processor->presetManager.loadFile (file));
+
+        for (const auto& [id, value] : allValues (*processor))
+        {
+            const auto expected = id == "lowGain" ? -3.0f : id == "masterBypass" ? bypass : defaultOf (*processor, id);
+            EXPECT_EQ (value, expected) << id << " with bypass " << bypass;
+        }
+
+        EXPECT_EQ (host.totalGestures(), 0);
+        EXPECT_EQ (host.changes.size(), 47u) << "every parameter is announced to the host";
+        EXPECT_EQ (host.programChangedNotices, 0);
+        EXPECT_EQ (currentName (*processor), "Partial");
+        EXPECT_FALSE (processor->presetManager.isModified());
+    }
+}
+
+TEST_F (UserPresets, TheNameIsTheFileName)
+{
+    auto processor = makeProcessor();
+    ASSERT_TRUE (processor->presetManager.save ("Original").wasOk());
+
+    const auto original = userPresetFolder().getChildFile ("Original.brannoval-preset");
+    const auto copy = userPresetFolder().getChildFile ("Copy of Original.brannoval-preset");
+    ASSERT_TRUE (original.copyFileTo (copy));
+
+    const auto noName = writePresetFile ("No Name.brannoval-preset",
+                                         presetDocument ("product=\"Brannoval Channel Strip\" name=\"\"", {}));
+
+    for (const auto& file : { copy, noName })
+    {
+        ASSERT_TRUE (processor->presetManager.loadFile (file));
+        EXPECT_EQ (currentName (*processor), file.getFileNameWithoutExtension());
+        EXPECT_EQ (processor->presetManager.currentUserFile(), file);
+    }
+}
+
+TEST_F (UserPresets, FilesThatCannotBeUsedAreRefusedAndChangeNothing)
+{
+    const auto folder = userPresetFolder();
+    folder.createDirectory();
+
+    const auto valid = presetDocument ("product=\"Brannoval Channel Strip\" name=\"x\"", param ("lowGain", "-3"));
+    const auto at = [&] (const char* name) { return folder.getChildFile (name); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File()> make;
+    };
+
+    const Case cases[] {
+        { "missing", [&] { return at ("Missing.brannoval-preset"); } },
+        { "folder", [&] { at ("Folder.brannoval-preset").createDirectory(); return at ("Folder.brannoval-preset"); } },
+        { "pipe", [&] { ::mkfifo (at ("Pipe.brannoval-preset").getFullPathName().toRawUTF8(), 0600); return at ("Pipe.brannoval-preset"); } },
+        { "device", [&] { juce::File ("/dev/zero").createSymbolicLink (at ("Zero.brannoval-preset"), true); return at ("Zero.brannoval-preset"); } },
+        { "larger than 256 KiB", [&] { at ("Big.brannoval-preset").replaceWithText (valid + juce::String::repeatedString (" ", 256 * 1024)); return at ("Big.brannoval-preset"); } },
+        { "empty", [&] { at ("Empty.brannoval-preset").create(); return at ("Empty.brannoval-preset"); } },
+        { "not XML", [&] { at ("Text.brannoval-preset").replaceWithText ("lowGain = -3"); return at ("Text.brannoval-preset"); } },
+        { "cut short", [&] { at ("Cut.brannoval-preset").replaceWithText (valid.substring (0, 80)); return at ("Cut.brannoval-preset"); } },
+        { "another root", [&] { at ("Root.brannoval-preset").replaceWithText (valid.replace ("BrannovalPreset", "OtherPreset")); return at ("Root.brannoval-preset"); } },
+        { "no state element", [&] { at ("NoState.brannoval-preset").replaceWithText ("<BrannovalPreset product=\"Brannoval Channel Strip\"/>"); return at ("NoState.brannoval-preset"); } },
+        { "no product", [&] { at ("NoProduct.brannoval-preset").replaceWithText (valid.replace ("product=\"Brannoval Channel Strip\"", "")); return at ("NoProduct.brannoval-preset"); } },
+        { "product in other case", [&] { at ("Case.brannoval-preset").replaceWithText (valid.replace ("Channel Strip", "channel strip")); return at ("Case.brannoval-preset"); } },
+        { "another product", [&] { at ("Other.brannoval-preset").replaceWithText (valid.replace ("Channel Strip", "Vocal Strip")); return at ("Other.brannoval-preset"); } },
+        { "entities", [&] { at ("Entity.brannoval-preset").replaceWithText ("<!DOCTYPE p [<!ENTITY z SYSTEM \"/dev/zero\">]>" + valid.replace ("name=\"x\"", "name=\"&z;\"")); return at ("Entity.brannoval-preset"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = c.make();
+        auto processor = makeProcessor();
+        processor->setCurrentProgram (9);
+        const auto before = allValues (*processor);
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE (processor->presetManager.loadFile (file)) << c.name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << c.name;
+
+        EXPECT_EQ (allValues (*processor), before) << c.name;
+        EXPECT_EQ (currentName (*processor), "Crunch Rhythm") << c.name;
+    }
+
+    // The limit itself is allowed, and the root's letter case does not matter.
+    const auto exact = valid.replace ("BrannovalPreset", "brannovalpreset");
+    at ("Exact.brannoval-preset").replaceWithText (exact + juce::String::repeatedString (" ", 256 * 1024 - static_cast<int> (exact.getNumBytesAsUTF8())));
+    ASSERT_EQ (at ("Exact.brannoval-preset").getSize(), 256 * 1024);
+
+    auto processor = makeProcessor();
+    EXPECT_TRUE (processor->presetManager.loadFile (at ("Exact.brannoval-preset")));
+    EXPECT_EQ (valueOf (*processor, "lowGain"), -3.0f);
+}
+
+TEST_F (UserPresets, CurrentUserFileOnlyInsideTheFolder)
+{
+    auto processor = makeProcessor();
+    auto& manager = processor->presetManager;
+    ASSERT_TRUE (manager.save ("Kept").wasOk());
+
+    const auto outside = userPresetFolder().getParentDirectory().getChildFile ("Outside.brannoval-preset");
+    ASSERT_TRUE (userPresetFolder().getChildFile ("Kept.brannoval-preset").copyFileTo (outside));
+
+    ASSERT_TRUE (manager.loadFile (outside));
+    EXPECT_EQ (manager.currentUserFile(), juce::File());
+    EXPECT_EQ (currentName (*processor), "Outside");
+
+    ASSERT_TRUE (manager.loadFile (userPresetFolder().getChildFile ("Kept.brannoval-preset")));
+    userPresetFolder().getChildFile ("Kept.brannoval-preset").deleteFile();
+    EXPECT_EQ (manager.currentUserFile(), juce::File());
+    EXPECT_EQ (currentName (*processor), "Kept");
+
+    outside.deleteFile();
+}
+
+TEST_F (UserPresets, SiblingFilesApplyWhatFitsAsGestures)
+{
+    auto processor = makeProcessor();
+    presets::PresetManager manager (processor->apvts, 8, DruskStripAudioProcessor::migrateSettings, ownProduct,
+                                    { "Brannoval Vocal Strip", ownProduct }, {});
+    EXPECT_EQ (manager.siblingProducts, juce::StringArray { "Brannoval Vocal Strip" });
+
+    const auto siblingFolder = presets::PresetManager::folderFor ("Brannoval Vocal Strip");
+    siblingFolder.createDirectory();
+    const auto file = siblingFolder.getChildFile ("Airy.brannoval-preset");
+    file.replaceWithText (presetDocument ("product=\"Brannoval Vocal Strip\" name=\"Airy\"",
+                                          param ("highShelfGain", "3") + param ("lowGain", "12.0005") + param ("inputGain", "13")
+                                              + param ("outputGain", "nan") + "<PARAM id=\"tapeMix\"/>" + param ("vocalDeEss", "4")
+                                              + param ("masterBypass", "1") + param ("highDynamicThreshold", "-5")
+                                              + "<Other id=\"punch\" value=\"30\"/>",
+                                          "stateVersion=\"7\""));
+
+    setValue (*processor, "width", 130.0f);
+    HostRecorder host (*processor);
+    ASSERT_TRUE (manager.loadFile (file));
+
+    const auto indexOf = [&] (const juce::String& id) { return processor->apvts.getParameter (id)->getParameterIndex(); };
+
+    EXPECT_EQ (valueOf (*processor, "highShelfGain"), 3.0f);
+    EXPECT_EQ (valueOf (*processor, "lowGain"), 12.0f) << "within 0.001 of the range";
+    EXPECT_EQ (valueOf (*processor, "highDynamicThreshold"), -15.0f) << "migrated from version 7";
+    EXPECT_EQ (valueOf (*processor, "punch"), 30.0f) << "any tag counts";
+    EXPECT_EQ (valueOf (*processor, "inputGain"), 0.0f) << "outside the range: skipped";
+    EXPECT_EQ (valueOf (*processor, "outputGain"), 0.0f);
+    EXPECT_EQ (valueOf (*processor, "tapeMix"), 100.0f);
+    EXPECT_EQ (valueOf (*processor, "masterBypass"), 0.0f);
+    EXPECT_EQ (valueOf (*processor, "width"), 130.0f) << "unmentioned parameters keep their values";
+    EXPECT_EQ (host.gestures[indexOf ("highShelfGain")], 1);
+    EXPECT_EQ (host.totalGestures(), 4);
+
+    const juce::ScopedLock scope (manager.lock);
+    EXPECT_EQ (manager.currentName, "Airy");
+    EXPECT_EQ (manager.currentFile, file);
+
+    const auto entries = manager.list();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].source, "Brannoval Vocal Strip");
+    EXPECT_EQ (entries[0].name, "Airy");
+
+    siblingFolder.deleteRecursively();
+}
+
+TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresets)
+{
+    auto processor = makeProcessor();
+
+    for (const auto* name : { "beta", "Alpha", "Gamma" })
+        ASSERT_TRUE (processor->presetManager.save (name).wasOk());
+
+    userPresetFolder().getChildFile ("Nested.brannoval-preset").createDirectory();
+    userPresetFolder().getChildFile ("notes.txt").replaceWithText ("not a preset");
+
+    const auto entries = processor->presetManager.list();
+    ASSERT_EQ (entries.size(), 26u);
+
+    juce::StringArray names;
+
+    for (size_t i = 23; i < entries.size(); ++i)
+    {
+        names.add (entries[i].name);
+        EXPECT_EQ (entries[i].index, -1);
+        EXPECT_EQ (entries[i].source, "User");
+    }
+
+    // The file system's ordering: on Linux upper case sorts before lower case.
+    EXPECT_EQ (names, juce::StringArray ({ "Alpha", "Gamma", "beta" }));
+}
+
+} // namespace brannoval::test
