@@ -239,6 +239,10 @@ void paintFrame (juce::Graphics& g, float travel, bool horizontal)
     g.fillEllipse (ball);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.drawEllipse (ball, 0.8f);
+
+    // The glint of the room light on the ball.
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (juce::Rectangle<float> (0.5f * tipRadius, 0.4f * tipRadius).withCentre (tip - juce::Point<float> (0.3f, 0.42f) * tipRadius));
 }
 }
 
