@@ -162,10 +162,8 @@ TEST (DynamicEq, ASteadySineSettlesAtTheCutItsDetectorLevelAsks)
         EXPECT_GE (level, lowestDb - 0.01) << band.name;
         EXPECT_LE (level, highestDb + 0.01) << band.name;
 
-        if (c.dbOverThreshold >= 18.0)
-            EXPECT_NEAR (measured, -12.0, 0.03) << band.name;
-        else
-            EXPECT_NEAR (measured, cutFor ((lowestDb + highestDb) / 2.0), 0.05 + (highestDb - lowestDb) / 3.0) << band.name;
+        const auto expected = c.dbOverThreshold >= 18.0 ? -12.0 : cutFor ((lowestDb + highestDb) / 2.0);
+        EXPECT_NEAR (measured, expected, 0.03 + (highestDb - lowestDb) / 3.0) << band.name;
     }
 }
 
