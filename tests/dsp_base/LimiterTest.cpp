@@ -1,0 +1,189 @@
+#include "engine/Limiter.h"
+#include "tests/dsp_base/BaseRateSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace brannoval::test;
+
+constexpr double rate = 48000.0;
+
+struct LimiterRun
+{
+    std::vector<float> output;
+    float largestReductionDb = 0.0f;
+};
+
+LimiterRun runLimiter (brannoval::Limiter& limiter, std::vector<float> signal, float ceiling, bool active)
+{
+    LimiterRun run;
+
+    for (size_t offset = 0; offset < signal.size(); offset += 32)
+    {
+        float* channels[] { signal.data() + offset };
+        const auto n = static_cast<int> (std::min<size_t> (32, signal.size() - offset));
+        run.largestReductionDb = std::max (run.largestReductionDb, limiter.process (channels, 1, n, ceiling, active));
+    }
+
+    run.output = std::move (signal);
+    return run;
+}
+
+TEST (Limiter, LookaheadIsOnePointFiveMillisecondsAndAtLeastOneSample)
+{
+    const std::pair<double, int> cases[] { { 48000.0, 72 }, { 44100.0, 66 }, { 96000.0, 144 }, { 300.0, 1 }, { 100.0, 1 } };
+
+    for (const auto& [sampleRate, samples] : cases)
+        EXPECT_EQ (brannoval::Limiter::lookaheadFor (sampleRate), samples) << sampleRate;
+}
+
+TEST (Limiter, APeakIsMetByALinearGainRampEndingExactlyWhenItLeavesTheDelay)
+{
+    // A single 1.0 on a steady 0.1 with the ceiling at -6 dB (c = 0.501): the averaged gain falls
+    // in A + 1 equal steps, 1 - (k + 1)(1 - c) / (A + 1), reaches c as the peak leaves the delay,
+    // then recovers as the mean of A + 1 envelope values 1 - (1 - c) r^j with r = e^(-1 / 60 ms).
+    brannoval::Limiter limiter;
+    limiter.prepare (rate);
+    constexpr int lookahead = 72;
+    constexpr size_t peakAt = 1000;
+    const auto ceiling = std::pow (10.0f, -6.0f / 20.0f);
+
+    std::vector<float> input (24000, 0.1f);
+    input[peakAt] = 1.0f;
+    const auto run = runLimiter (limiter, input, ceiling, true);
+    const auto c = static_cast<double> (ceiling);
+
+    for (size_t k = 0; k < lookahead; ++k)
+        ASSERT_NEAR (run.output[peakAt + k] / 0.1, 1.0 - static_cast<double> (k + 1) * (1.0 - c) / (lookahead + 1), 1.0e-5) << k;
+
+    EXPECT_EQ (run.output[peakAt - 1], 0.1f);
+    EXPECT_EQ (run.output[peakAt + lookahead], ceiling);
+    EXPECT_NEAR (run.largestReductionDb, -20.0 * std::log10 (c), 1.0e-3);
+
+    const auto release = std::exp (-1.0 / (0.06 * rate));
+    const auto envelope = [&] (int j) { return j <= 0 ? c : 1.0 - (1.0 - c) * std::pow (release, j); };
+
+    for (const auto j : { 1, 40, 200, 2880, 8000 })
+    {
+        auto mean = 0.0;
+
+        for (int i = 0; i <= lookahead; ++i)
+            mean += envelope (j - i) / (lookahead + 1);
+
+        ASSERT_NEAR (run.output[peakAt + lookahead + static_cast<size_t> (j)] / 0.1, mean, 1.0e-4) << j;
+    }
+}
+
+TEST (Limiter, OffItOnlyDelaysByTheLookahead)
+{
+    brannoval::Limiter limiter;
+    limiter.prepare (rate);
+    const auto input = noise (4800, 4.0f);
+    const auto run = runLimiter (limiter, input, 0.5f, false);
+
+    EXPECT_EQ (run.largestReductionDb, 0.0f);
+
+    for (size_t i = 72; i < input.size(); ++i)
+        ASSERT_EQ (run.output[i], input[i - 72]);
+}
+
+TEST (Limiter, TheStageNeverOutputsASampleBeyondTheCeiling)
+{
+    // Bursts of noise at random levels, up to 24 dB over the ceiling: not even a rounding step may
+    // pass it.
+    juce::Random random (11);
+
+    for (const auto limitDb : { -0.1f, -1.0f, -6.0f, -12.0f })
+    {
+        brannoval::Limiter limiter;
+        limiter.prepare (rate);
+        std::vector<float> signal (96000);
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] = (2.0f * random.nextFloat() - 1.0f) * ((i / 480) % 3 == 0 ? 16.0f * random.nextFloat() : 0.3f);
+
+        const auto ceiling = std::pow (10.0f, limitDb / 20.0f);
+        const auto run = runLimiter (limiter, signal, ceiling, true);
+
+        EXPECT_LE (peak (run.output.data(), static_cast<int> (run.output.size())), ceiling) << limitDb;
+    }
+}
+
+TEST (Limiter, NoSampleEverPassesTheCeiling)
+{
+    // Whatever reaches it, with every base-rate stage adding what it can: +12 dB input, EQ boosts,
+    // full punch, full width.
+    const Settings loudChain { { "inputGain", 12.0f }, { "eqOn", 1.0f }, { "highMidGain", 12.0f }, { "lowGain", 12.0f },
+                               { "transientOn", 1.0f }, { "punch", 100.0f }, { "width", 150.0f } };
+
+    std::vector<float> clicks (24000, 0.0f);
+
+    for (size_t i = 100; i < clicks.size(); i += 997)
+        clicks[i] = (i / 997) % 2 == 0 ? 1.0f : -1.0f;
+
+    std::vector<float> square (24000);
+
+    for (size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 240) % 2 == 0 ? 0.9f : -0.9f;
+
+    const std::pair<const char*, std::vector<float>> signals[] {
+        { "noise", noise (24000, 1.0f) }, { "clicks", clicks }, { "square", square }, { "sine", sine (60.0, rate, 24000, 1.0f) },
+    };
+
+    for (const auto limitDb : { -0.1f, -3.0f, -12.0f })
+    {
+        for (const auto& [name, signal] : signals)
+        {
+            auto settings = loudChain;
+            settings.push_back ({ "limit", limitDb });
+            auto harness = baseRateHarness (settings);
+            const auto output = harness.process (Channels { signal, noise (24000, 0.8f, 9) });
+            const auto ceiling = std::pow (10.0f, harness.get ("limit") / 20.0f);
+
+            for (const auto& channel : output)
+                EXPECT_LE (peak (channel.data(), static_cast<int> (channel.size())), ceiling * (1.0f + 1.0e-6f)) << name << " at " << limitDb << " dB";
+
+            EXPECT_GT (harness.processor().limiterGainReduction.load(), 0.0f) << name << " at " << limitDb << " dB";
+        }
+    }
+}
+
+TEST (Limiter, LatencyIsTheSameWithTheLimiterOnOrOff)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        for (const auto limitDb : { 0.0f, -0.04f, -6.0f })
+        {
+            auto harness = baseRateHarness ({ { "limit", limitDb } }, sampleRate);
+            std::vector<float> impulse (4800, 0.0f);
+            impulse[100] = 0.25f;
+            const auto output = harness.process (impulse)[0];
+            const auto largest = std::max_element (output.begin(), output.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+
+            EXPECT_EQ (std::distance (output.begin(), largest), 100 + harness.processor().getLatencySamples()) << sampleRate << ", " << limitDb;
+            EXPECT_EQ (harness.processor().getLatencySamples(), sampleRate == 48000.0 ? 421 : 392);
+        }
+    }
+}
+
+TEST (Limiter, ASteadySineAboveTheCeilingPeaksAtTheCeilingAndReportsTheReduction)
+{
+    auto harness = baseRateHarness ({ { "limit", -6.0f } });
+    const auto output = harness.process (sine (1000.0, rate, 48000, 1.0f))[0];
+    const auto ceiling = std::pow (10.0f, harness.get ("limit") / 20.0f);
+    const auto tail = peak (output.data() + 24000, 24000);
+
+    EXPECT_LE (tail, ceiling * (1.0f + 1.0e-6f));
+    EXPECT_GT (tail, 0.995f * ceiling);
+    EXPECT_NEAR (harness.processor().limiterGainReduction.load(), -20.0f * std::log10 (ceiling), 0.05f);
+
+    // Off at -0.04 dB: nothing reported.
+    auto off = baseRateHarness ({ { "limit", -0.04f } });
+    off.process (sine (1000.0, rate, 4800, 1.0f));
+    EXPECT_EQ (off.processor().limiterGainReduction.load(), 0.0f);
+}
+
+} // namespace
