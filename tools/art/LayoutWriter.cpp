@@ -134,14 +134,14 @@ juce::var meter (const MeterDesign& design, bool volumeUnits)
     return o.get();
 }
 
-// The shortest decimal that reads back as the same double.
+// The shortest plain decimal that reads back as the same double.
 juce::String number (double value)
 {
-    char text[40];
+    char text[64];
 
-    for (int digits = 1; digits <= 17; ++digits)
+    for (int decimals = 0; decimals <= 17; ++decimals)
     {
-        std::snprintf (text, sizeof (text), "%.*g", digits, value);
+        std::snprintf (text, sizeof (text), "%.*f", decimals, value);
 
         if (std::strtod (text, nullptr) == value)
             break;

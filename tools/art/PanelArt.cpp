@@ -230,8 +230,10 @@ void PanelArt::paintNamePlate (juce::Graphics& g) const
     g.drawRoundedRectangle (inner, 3.0f, 1.0f);
 
     for (const auto corner : { inner.getTopLeft(), inner.getTopRight(), inner.getBottomLeft(), inner.getBottomRight() })
-        paintScrew (g, corner + (plate.getCentre() - corner) * 0.0f + juce::Point<float> (corner.x < plate.getCentreX() ? 9.0f : -9.0f, corner.y < plate.getCentreY() ? 9.0f : -9.0f),
-                    3.6f, 30.0f);
+    {
+        const juce::Point<float> inward { corner.x < plate.getCentreX() ? 9.0f : -9.0f, corner.y < plate.getCentreY() ? 9.0f : -9.0f };
+        paintScrew (g, corner + inward, 3.6f, 30.0f);
+    }
 
     const auto brand = artInk::centredOn (artInk::text (artInk::font (typeface, 66.0f, 0.02f), "Brannoval"), { plate.getCentreX(), 73.0f });
     g.setColour (juce::Colour (0x80000000));
