@@ -28,16 +28,19 @@ juce::Result chooseLayoutForInput (const juce::AudioPluginInstance& instance, in
 {
     const auto input = juce::AudioChannelSet::canonicalChannelSet (numInputChannels);
     const auto stereo = juce::AudioChannelSet::stereo();
+    std::vector<juce::AudioProcessor::BusesLayout> candidates { mainBusLayout (input, stereo), mainBusLayout (input, input) };
 
-    for (const auto& output : { stereo, input })
+    // As on a DAW's stereo track, a mono source can feed both inputs of a stereo-only plug-in.
+    if (numInputChannels == 1)
+        candidates.push_back (mainBusLayout (stereo, stereo));
+
+    for (const auto& candidate : candidates)
     {
-        if (output.size() == 0)
-            continue;
-
-        chosen = mainBusLayout (input, output);
-
-        if (instance.checkBusesLayoutSupported (chosen))
+        if (instance.checkBusesLayoutSupported (candidate))
+        {
+            chosen = candidate;
             return juce::Result::ok();
+        }
     }
 
     return juce::Result::fail ("the plug-in accepts no layout for a " + juce::String (numInputChannels) + "-channel input");

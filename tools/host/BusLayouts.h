@@ -21,7 +21,8 @@ std::vector<NamedLayout> layoutsToTry();
 juce::AudioProcessor::BusesLayout mainBusLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
 
 /** The layout for a source of numInputChannels: stereo output where the plug-in takes it, else as many
-    outputs as inputs. Fails when the plug-in accepts neither. Ask while the instance is not prepared. */
+    outputs as inputs; a mono source may also feed a stereo-only plug-in. Fails when the plug-in accepts
+    none of these. Ask while the instance is not prepared. */
 juce::Result chooseLayoutForInput (const juce::AudioPluginInstance& instance, int numInputChannels,
                                    juce::AudioProcessor::BusesLayout& chosen);
 

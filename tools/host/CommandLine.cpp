@@ -180,7 +180,10 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, HostOptions& 
 {
     options = {};
 
-    if (arguments.contains ("-h") || arguments.contains ("--help") || arguments.isEmpty())
+    if (arguments.isEmpty())
+        return juce::Result::fail ("no command given (expected info or render)");
+
+    if (arguments.contains ("-h") || arguments.contains ("--help"))
         return juce::Result::ok();
 
     ArgumentReader reader (arguments);
@@ -252,7 +255,8 @@ Options:
                        text entry would read it, e.g. compressorThreshold=-20
                        (repeatable)
   --program N|NAME     choose a program by index (from 0) or by name
-  --state-in FILE      restore the plug-in's state from FILE
+  --state-in FILE      restore the plug-in's state from FILE, saved by
+                       --state-out through the same format
   --state-out FILE     save the plug-in's state to FILE after the render
   --rate HZ            sample rate (default 48000; an input file keeps its own
                        rate, and --rate must then match it)

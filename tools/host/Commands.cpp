@@ -135,6 +135,10 @@ juce::Result runRenderCommand (const HostOptions& options, std::ostream& out)
     if (auto loaded = loader.load (options.plugin, source.sampleRate, options.blockSize, plugin); loaded.failed())
         return loaded;
 
+    if (! state.isEmpty())
+        if (auto matches = checkStateFormat (state, plugin.description, options.stateIn); matches.failed())
+            return matches;
+
     if (auto prepared = prepareForSource (*plugin.instance, source, options.blockSize); prepared.failed())
         return prepared;
 

@@ -36,6 +36,26 @@ juce::Result readStateFile (const juce::File& file, juce::MemoryBlock& state)
     return juce::Result::ok();
 }
 
+juce::Result checkStateFormat (const juce::MemoryBlock& state, const juce::PluginDescription& description,
+                               const juce::File& file)
+{
+    // JUCE's VST3 host keeps a plug-in's state in a binary XML element; its LV2 host writes a Turtle
+    // preset that applies to the plug-in's URI.
+    const auto& format = description.pluginFormatName;
+    const auto isVst3State = [&]
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        return xml != nullptr && xml->hasTagName ("VST3PluginState");
+    };
+    const auto isLv2State = [&] { return state.toString().contains ("<" + description.fileOrIdentifier + ">"); };
+
+    if ((format == "VST3" && isVst3State()) || (format == "LV2" && isLv2State()))
+        return juce::Result::ok();
+
+    return juce::Result::fail (file.getFullPathName() + " holds no " + format
+                               + " state (a state is restored through the format that saved it)");
+}
+
 juce::Result applySettings (LoadedPlugin& plugin, const HostOptions& options, const juce::MemoryBlock& state,
                             juce::StringArray& applied)
 {

@@ -66,10 +66,12 @@ void Renderer::processBlock (const juce::AudioBuffer<float>& input, int position
     buffer.clear();
 
     const auto numFromInput = std::clamp (input.getNumSamples() - position, 0, numSamples);
-    const auto numInputChannels = std::min (input.getNumChannels(), instance.getTotalNumInputChannels());
+    const auto numSourceChannels = input.getNumChannels();
 
-    for (int channel = 0; channel < numInputChannels && numFromInput > 0; ++channel)
-        buffer.copyFrom (channel, 0, input, channel, position, numFromInput);
+    // A mono source feeds every input channel; otherwise channels pair up one to one.
+    for (int channel = 0; channel < instance.getTotalNumInputChannels() && numFromInput > 0; ++channel)
+        if (numSourceChannels == 1 || channel < numSourceChannels)
+            buffer.copyFrom (channel, 0, input, std::min (channel, numSourceChannels - 1), position, numFromInput);
 
     midi.clear();
     instance.processBlock (buffer, midi);
