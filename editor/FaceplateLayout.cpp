@@ -87,7 +87,7 @@ FaceplateLayout::Knob readKnob (const juce::var& object)
 
     return knob;
 }
-}
+} // namespace
 
 FaceplateLayout::Meter FaceplateLayout::parseMeter (const juce::var& object)
 {

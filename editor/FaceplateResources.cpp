@@ -39,4 +39,4 @@ juce::Image capImage (const juce::String& colour)
 
     return image (BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize);
 }
-}
+} // namespace faceplateResources

@@ -16,4 +16,4 @@ juce::Image image (const char* data, int size);
 
 /** The cap photograph for a knob colour: "red", "blue", a knurl colour with a cap of its own, or the dark cap. */
 juce::Image capImage (const juce::String& colour);
-}
+} // namespace faceplateResources

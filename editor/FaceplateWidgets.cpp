@@ -2,8 +2,8 @@
 
 #include "editor/FaceplateResources.h"
 
-FaceplateLookAndFeel::FaceplateLookAndFeel()
-    : typeface (faceplateResources::makeTypeface())
+FaceplateLookAndFeel::FaceplateLookAndFeel() :
+    typeface (faceplateResources::makeTypeface())
 {
     // The slider's value popup is a bubble that takes its text colour from the tooltip colours, so
     // these three settings style the popup and the tooltips alike.
@@ -24,8 +24,8 @@ int FaceplateLookAndFeel::getSliderPopupPlacement (juce::Slider&)
     return juce::BubbleComponent::above;
 }
 
-PrintedLegend::PrintedLegend (juce::String legendText, juce::Typeface::Ptr legendTypeface)
-    : text (std::move (legendText)), typeface (std::move (legendTypeface))
+PrintedLegend::PrintedLegend (juce::String legendText, juce::Typeface::Ptr legendTypeface) :
+    text (std::move (legendText)), typeface (std::move (legendTypeface))
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -9,7 +9,7 @@ inline const juce::Colour popupBackground { 0xff1c262e };
 inline const juce::Colour legendColour { 0xffeba73a };
 inline const juce::Colour selectedLegendColour { 0xffffd48a };
 inline const juce::Colour buttonBorder { 0xffaeb4bd };
-}
+} // namespace faceplatePalette
 
 /** The editor's look: the value popup and the tooltips in the faceplate's printed colours and typeface. */
 class FaceplateLookAndFeel : public juce::LookAndFeel_V4

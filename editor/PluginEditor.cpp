@@ -13,15 +13,15 @@ juce::Rectangle<int> nearestIntegerRectangle (float x, float y, float width, flo
 {
     return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (width), juce::roundToInt (height) };
 }
-}
+} // namespace
 
-DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioProcessor& processorToShow)
-    : juce::AudioProcessorEditor (processorToShow),
-      processorRef (processorToShow),
-      layout (FaceplateLayout::parse (faceplateResources::layoutText())),
-      faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
-      legend ("SERIAL QJV00072", faceplateResources::makeTypeface()),
-      tooltipWindow (this, tooltipDelayMs)
+DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioProcessor& processorToShow) :
+    juce::AudioProcessorEditor (processorToShow),
+    processorRef (processorToShow),
+    layout (FaceplateLayout::parse (faceplateResources::layoutText())),
+    faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
+    legend ("SERIAL QJV00072", faceplateResources::makeTypeface()),
+    tooltipWindow (this, tooltipDelayMs)
 {
     setLookAndFeel (&faceplateLookAndFeel);
 
@@ -57,8 +57,8 @@ void DruskStripAudioProcessorEditor::resized()
     faceplate.setTransform (scale);
 }
 
-DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImage)
-    : background (std::move (backgroundImage))
+DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImage) :
+    background (std::move (backgroundImage))
 {
     setOpaque (true);
 }

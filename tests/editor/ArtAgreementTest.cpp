@@ -13,23 +13,44 @@ namespace
 struct Scale
 {
     const char* param;
-    float radius;                  // in units of the knob's scale
-    std::vector<float> angles;     // empty: even over the sweep
+    float radius;              // in units of the knob's scale
+    std::vector<float> angles; // empty: even over the sweep
 };
 
 // Where the faceplate prints each knob's values: centred on a circle around the knob, at angles
 // clockwise from straight up.
 const std::vector<Scale> printedScales {
-    { "inputGain", 74.0f, {} }, { "lowCut", 74.0f, {} }, { "highCut", 74.0f, {} },
-    { "lowFreq", 75.0f, {} }, { "lowGain", 71.0f, {} }, { "lowMidFreq", 75.0f, {} }, { "lowMidGain", 71.0f, {} },
-    { "highMidFreq", 75.0f, {} }, { "highMidGain", 71.0f, {} }, { "highShelfFreq", 75.0f, {} }, { "highShelfGain", 71.0f, {} },
-    { "compressorThreshold", 75.0f, {} }, { "compressorAttack", 75.0f, {} }, { "compressorMakeup", 75.0f, {} },
-    { "compressorRelease", 75.0f, {} }, { "punch", 75.0f, {} }, { "sustain", 75.0f, {} }, { "tapeType", 75.0f, {} },
-    { "tapeSaturation", 75.0f, {} }, { "wowFlutter", 75.0f, {} }, { "tapeMix", 75.0f, {} },
-    { "lowShape", 86.0f, { -132.26f, 0.0f, 132.26f } }, { "lowMidQ", 86.0f, { -132.26f, 132.26f } },
-    { "highMidQ", 86.0f, { -132.26f, 132.26f } }, { "highShape", 86.0f, { -132.26f, 0.0f, 132.26f } },
-    { "width", 74.0f, {} }, { "limit", 74.0f, {} }, { "outputGain", 74.0f, {} },
-    { "compressorRatio", 86.0f, { -105.01f, -32.77f, 39.49f, 134.99f } }, { "compressorMix", 86.0f, {} }, { "tapeBias", 86.0f, {} },
+    { "inputGain", 74.0f, {} },
+    { "lowCut", 74.0f, {} },
+    { "highCut", 74.0f, {} },
+    { "lowFreq", 75.0f, {} },
+    { "lowGain", 71.0f, {} },
+    { "lowMidFreq", 75.0f, {} },
+    { "lowMidGain", 71.0f, {} },
+    { "highMidFreq", 75.0f, {} },
+    { "highMidGain", 71.0f, {} },
+    { "highShelfFreq", 75.0f, {} },
+    { "highShelfGain", 71.0f, {} },
+    { "compressorThreshold", 75.0f, {} },
+    { "compressorAttack", 75.0f, {} },
+    { "compressorMakeup", 75.0f, {} },
+    { "compressorRelease", 75.0f, {} },
+    { "punch", 75.0f, {} },
+    { "sustain", 75.0f, {} },
+    { "tapeType", 75.0f, {} },
+    { "tapeSaturation", 75.0f, {} },
+    { "wowFlutter", 75.0f, {} },
+    { "tapeMix", 75.0f, {} },
+    { "lowShape", 86.0f, { -132.26f, 0.0f, 132.26f } },
+    { "lowMidQ", 86.0f, { -132.26f, 132.26f } },
+    { "highMidQ", 86.0f, { -132.26f, 132.26f } },
+    { "highShape", 86.0f, { -132.26f, 0.0f, 132.26f } },
+    { "width", 74.0f, {} },
+    { "limit", 74.0f, {} },
+    { "outputGain", 74.0f, {} },
+    { "compressorRatio", 86.0f, { -105.01f, -32.77f, 39.49f, 134.99f } },
+    { "compressorMix", 86.0f, {} },
+    { "tapeBias", 86.0f, {} },
 };
 
 constexpr float thresholdRadius = 69.0f;
@@ -37,7 +58,7 @@ constexpr float assetScale = 2.0f;
 
 float angleAt (const std::vector<float>& angles, int index, int count)
 {
-    if (! angles.empty())
+    if (!angles.empty())
         return angles[static_cast<size_t> (index)];
 
     return count < 2 ? 0.0f : -135.0f + 270.0f * static_cast<float> (index) / static_cast<float> (count - 1);
@@ -84,7 +105,7 @@ std::optional<juce::Point<float>> centreOfLitPrinting (const juce::Image& lit, j
             }
         }
 
-    if (! any)
+    if (!any)
         return std::nullopt;
 
     return found.toFloat().getCentre() / assetScale;
@@ -104,7 +125,7 @@ protected:
         return nullptr;
     }
 };
-}
+} // namespace
 
 TEST_F (ArtAgreement, EveryLabelIsCentredOnItsRadiusAndAngle)
 {
@@ -183,7 +204,8 @@ TEST_F (ArtAgreement, AlternateArtIsOpaqueInsideEveryPatchAndTransparentElsewher
     const juce::Image::BitmapData pixels (alternate, juce::Image::BitmapData::readOnly);
 
     std::vector<bool> insidePatch (static_cast<size_t> (alternate.getWidth() * alternate.getHeight()), false);
-    const auto index = [&alternate] (int x, int y) { return static_cast<size_t> (y * alternate.getWidth() + x); };
+    const auto index = [&alternate] (int x, int y)
+    { return static_cast<size_t> (y * alternate.getWidth() + x); };
     int knobsWithPatches = 0;
 
     for (const auto& knob : layout.knobs)
@@ -223,7 +245,12 @@ TEST_F (ArtAgreement, AlternateArtIsOpaqueInsideEveryPatchAndTransparentElsewher
 
 TEST (CapArt, EveryCapPointsStraightUp)
 {
-    const struct { const char* name; const char* data; int size; } caps[] {
+    const struct
+    {
+        const char* name;
+        const char* data;
+        int size;
+    } caps[] {
         { "red", BinaryData::cap_red_png, BinaryData::cap_red_pngSize },
         { "dark", BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize },
         { "blue", BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize },

@@ -9,7 +9,7 @@ namespace
 {
 constexpr int barHeight = 54;
 
-template <typename ComponentType>
+template<typename ComponentType>
 ComponentType* findChild (juce::Component& parent)
 {
     for (auto* child : parent.getChildren())
@@ -75,7 +75,7 @@ int largestChannelDifference (juce::Colour a, juce::Colour b)
 {
     return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
 }
-}
+} // namespace
 
 TEST (PluginConstruction, BuildsNoEditorAndDecodesNoArt)
 {
@@ -104,7 +104,10 @@ TEST_F (EditorWindow, OpensAtItsDesignSizeWithTheFaceplateBelowTheBar)
 
 TEST_F (EditorWindow, OneTransformScalesTheWholeDesignToTheWindow)
 {
-    const struct { int width, height; } sizes[] { { 1200, 580 }, { 1500, 726 }, { 1800, 871 }, { 1600, 774 } };
+    const struct
+    {
+        int width, height;
+    } sizes[] { { 1200, 580 }, { 1500, 726 }, { 1800, 871 }, { 1600, 774 } };
 
     for (const auto& size : sizes)
     {
@@ -164,7 +167,8 @@ TEST_F (EditorWindow, SnapshotShowsTheArtAtHalfScaleTheLegendAndTheRoomLight)
     ASSERT_EQ (snapshot.getWidth(), 1600);
     ASSERT_EQ (snapshot.getHeight(), 774);
 
-    const auto at = [&snapshot] (float x, float y) { return snapshot.getPixelAt (juce::roundToInt (x), juce::roundToInt (y) + barHeight); };
+    const auto at = [&snapshot] (float x, float y)
+    { return snapshot.getPixelAt (juce::roundToInt (x), juce::roundToInt (y) + barHeight); };
 
     // The cream meter faces sit exactly where the 3200 by 1440 art puts them at half scale.
     for (const auto face : { juce::Rectangle<float> (730.81f, 28.0f, 254.0f, 110.0f), juce::Rectangle<float> (1127.69f, 28.0f, 254.0f, 110.0f) })

@@ -62,7 +62,7 @@ class EmbeddedLayout : public testing::Test
 protected:
     const FaceplateLayout layout = FaceplateLayout::parse (faceplateResources::layoutText());
 };
-}
+} // namespace
 
 TEST_F (EmbeddedLayout, HasTheDesignSizeAndEveryKnobInFileOrder)
 {
@@ -146,7 +146,11 @@ TEST_F (EmbeddedLayout, OnlyTheEqGainKnobsCarryTheThresholdScale)
 
 TEST_F (EmbeddedLayout, ButtonsAndSwitchesInFileOrder)
 {
-    const struct { const char* param; float x, y, w, h; } buttons[] {
+    const struct
+    {
+        const char* param;
+        float x, y, w, h;
+    } buttons[] {
         { "eqOn", 439.2f, 654.5f, 40.0f, 40.0f },
         { "compressorOn", 888.91f, 654.5f, 40.0f, 40.0f },
         { "transientOn", 1024.53f, 654.5f, 40.0f, 40.0f },
@@ -154,7 +158,11 @@ TEST_F (EmbeddedLayout, ButtonsAndSwitchesInFileOrder)
         { "filtersOn", 110.13f, 654.5f, 40.0f, 40.0f },
     };
 
-    const struct { const char* param; float x, y, w, h; } switches[] {
+    const struct
+    {
+        const char* param;
+        float x, y, w, h;
+    } switches[] {
         { "masterBypass", 1440.16f, 67.0f, 36.0f, 56.0f },
         { "compressorMode", 764.83f, 657.5f, 56.0f, 34.0f },
         { "transientPosition", 1024.58f, 409.1f, 56.0f, 34.0f },

@@ -71,7 +71,7 @@ int jpegComponents (const char* data, int size)
 
     return -1;
 }
-}
+} // namespace
 
 TEST (EmbeddedResources, TableHoldsTheFourteenFilesInOrder)
 {
@@ -166,7 +166,8 @@ TEST (EmbeddedResources, LookupByNameIsExactAndSafe)
 
 TEST (EmbeddedResources, CapIsChosenByColour)
 {
-    const auto decoded = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
+    const auto decoded = [] (const char* data, int size)
+    { return juce::ImageCache::getFromMemory (data, size); };
 
     const struct
     {
@@ -202,7 +203,8 @@ TEST (EmbeddedResources, TypefaceIsArchivoNarrowBoldWithEveryGlyphTheFaceplatePr
     EXPECT_EQ (typeface->getStyle(), "Bold");
 
     // Minus sign, middle dot, a quarter, the ellipsis and plain ASCII: a missing glyph lays out as glyph 0.
-    const juce::String printed = juce::CharPointer_UTF8 ("SERIAL QJV00072 \xe2\x88\x92" "24 \xc2\xb7 \xc2\xbc 7.5 kHz \xe2\x80\xa6 +12 dBFS");
+    const juce::String printed = juce::CharPointer_UTF8 ("SERIAL QJV00072 \xe2\x88\x92"
+                                                         "24 \xc2\xb7 \xc2\xbc 7.5 kHz \xe2\x80\xa6 +12 dBFS");
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
     typeface->getGlyphPositions (printed, glyphs, offsets);

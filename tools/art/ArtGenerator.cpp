@@ -29,7 +29,7 @@ juce::MemoryBlock jpeg (const juce::Image& image)
     format.setQuality (backgroundJpegQuality);
     return encode (image.convertedToFormat (juce::Image::RGB), format);
 }
-}
+} // namespace
 
 namespace artGenerator
 {
@@ -62,4 +62,4 @@ std::vector<GeneratedFile> generate (const void* typefaceBytes, size_t typefaceS
         { "layout.json", juce::MemoryBlock (layout.toRawUTF8(), layout.getNumBytesAsUTF8()) },
     };
 }
-}
+} // namespace artGenerator

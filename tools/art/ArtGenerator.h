@@ -15,4 +15,4 @@ struct GeneratedFile
 
 /** Every generated file in resource-table order, drawn with the typeface made from `typefaceBytes`. */
 std::vector<GeneratedFile> generate (const void* typefaceBytes, size_t typefaceSize);
-}
+} // namespace artGenerator

@@ -57,8 +57,10 @@ juce::Rectangle<float> bounds (const std::vector<Print>& prints)
 
 juce::Rectangle<float> toHundredths (juce::Rectangle<float> area)
 {
-    const auto down = [] (float v) { return static_cast<float> (std::floor (static_cast<double> (v) * 100.0) / 100.0); };
-    const auto up = [] (float v) { return static_cast<float> (std::ceil (static_cast<double> (v) * 100.0) / 100.0); };
+    const auto down = [] (float v)
+    { return static_cast<float> (std::floor (static_cast<double> (v) * 100.0) / 100.0); };
+    const auto up = [] (float v)
+    { return static_cast<float> (std::ceil (static_cast<double> (v) * 100.0) / 100.0); };
 
     const auto left = down (area.getX());
     const auto top = down (area.getY());
@@ -75,4 +77,4 @@ juce::Rectangle<int> pixelArea (juce::Rectangle<float> area, float assetScale)
     const auto y1 = static_cast<int> (std::ceil ((area.getY() + area.getHeight()) * assetScale));
     return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1);
 }
-}
+} // namespace artInk

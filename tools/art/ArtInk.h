@@ -35,4 +35,4 @@ juce::Rectangle<float> toHundredths (juce::Rectangle<float> area);
 
 /** The pixel rectangle that the editor takes from the art for a layout rectangle. */
 juce::Rectangle<int> pixelArea (juce::Rectangle<float> area, float assetScale);
-}
+} // namespace artInk

@@ -42,7 +42,7 @@ juce::Path wedge (float inner, float outer, float fromDegrees, float toDegrees)
                         juce::degreesToRadians (fromDegrees), juce::degreesToRadians (toDegrees), inner / outer);
     return path;
 }
-}
+} // namespace
 
 namespace capArt
 {
@@ -166,85 +166,90 @@ juce::Image capLight()
     g.fillAll();
     return image;
 }
-}
+} // namespace capArt
 
 namespace leverArt
 {
 namespace
 {
-// Frames are drawn in pixels around the frame centre, with the lever moving along +y; a horizontal
-// strip turns only the lever's direction, not the light.
-void paintFrame (juce::Graphics& g, float travel, bool horizontal)
-{
-    const auto along = horizontal ? juce::Point<float> (1.0f, 0.0f) : juce::Point<float> (0.0f, 1.0f);
-    const auto across = juce::Point<float> (-along.y, along.x);
-
-    // Ringed bezel: a dark nut with turned chrome rings.
-    const auto bezelShadow = juce::Rectangle<float> (96.0f, 96.0f).withCentre ({ 3.0f, 6.0f });
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), 3.0f, 6.0f, juce::Colours::black.withAlpha (0.0f), 52.0f, 6.0f, true));
-    g.fillEllipse (bezelShadow);
-
-    const struct { float radius; juce::uint32 light; juce::uint32 dark; } rings[] {
-        { 44.0f, 0xff8e969f, 0xff2a2f35 },
-        { 39.0f, 0xfff2f4f6, 0xff59616a },
-        { 33.0f, 0xff7b838c, 0xff22262b },
-        { 29.0f, 0xffe6e9ec, 0xff4f5760 },
-        { 22.0f, 0xff15181b, 0xff050607 },
-    };
-
-    for (const auto& r : rings)
+    // Frames are drawn in pixels around the frame centre, with the lever moving along +y; a horizontal
+    // strip turns only the lever's direction, not the light.
+    void paintFrame (juce::Graphics& g, float travel, bool horizontal)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (r.light), -0.6f * r.radius, -0.8f * r.radius,
-                                                 juce::Colour (r.dark), 0.6f * r.radius, 0.8f * r.radius, false));
-        g.fillEllipse (-r.radius, -r.radius, 2.0f * r.radius, 2.0f * r.radius);
+        const auto along = horizontal ? juce::Point<float> (1.0f, 0.0f) : juce::Point<float> (0.0f, 1.0f);
+        const auto across = juce::Point<float> (-along.y, along.x);
+
+        // Ringed bezel: a dark nut with turned chrome rings.
+        const auto bezelShadow = juce::Rectangle<float> (96.0f, 96.0f).withCentre ({ 3.0f, 6.0f });
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), 3.0f, 6.0f, juce::Colours::black.withAlpha (0.0f), 52.0f, 6.0f, true));
+        g.fillEllipse (bezelShadow);
+
+        const struct
+        {
+            float radius;
+            juce::uint32 light;
+            juce::uint32 dark;
+        } rings[] {
+            { 44.0f, 0xff8e969f, 0xff2a2f35 },
+            { 39.0f, 0xfff2f4f6, 0xff59616a },
+            { 33.0f, 0xff7b838c, 0xff22262b },
+            { 29.0f, 0xffe6e9ec, 0xff4f5760 },
+            { 22.0f, 0xff15181b, 0xff050607 },
+        };
+
+        for (const auto& r : rings)
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (r.light), -0.6f * r.radius, -0.8f * r.radius,
+                                                     juce::Colour (r.dark), 0.6f * r.radius, 0.8f * r.radius, false));
+            g.fillEllipse (-r.radius, -r.radius, 2.0f * r.radius, 2.0f * r.radius);
+        }
+
+        // The bat lever, tilted by `travel` (-1..1): its tip projects along the slot.
+        const auto tilt = travel * juce::degreesToRadians (42.0f);
+        const auto reach = 60.0f * std::sin (tilt) / std::sin (juce::degreesToRadians (42.0f));
+        const auto tip = along * reach;
+        const auto nearness = std::cos (tilt);
+        const auto tipRadius = 10.0f + 2.5f * (1.0f - nearness);
+        const auto baseHalf = 8.5f;
+
+        juce::Path shaft;
+        shaft.startNewSubPath (across * baseHalf);
+        shaft.lineTo (tip + across * (tipRadius * 0.72f));
+        shaft.lineTo (tip - across * (tipRadius * 0.72f));
+        shaft.lineTo (across * -baseHalf);
+        shaft.closeSubPath();
+
+        const auto shadowOffset = juce::Point<float> (5.0f, 9.0f) * (0.4f + 0.6f * std::abs (travel));
+        g.setColour (juce::Colours::black.withAlpha (0.28f));
+        g.fillPath (shaft, juce::AffineTransform::translation (shadowOffset.x, shadowOffset.y));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * tipRadius + 4.0f, 2.0f * tipRadius + 4.0f).withCentre (tip + shadowOffset));
+
+        // Chrome: bright and dark bands across the shaft.
+        juce::ColourGradient chrome (juce::Colour (0xff3b4148), across.x * -baseHalf, across.y * -baseHalf,
+                                     juce::Colour (0xff4a5058), across.x * baseHalf, across.y * baseHalf, false);
+        chrome.addColour (0.25, juce::Colour (0xfff8fafc));
+        chrome.addColour (0.45, juce::Colour (0xff9aa2ab));
+        chrome.addColour (0.7, juce::Colour (0xffe0e4e8));
+        g.setGradientFill (chrome);
+        g.fillPath (shaft);
+
+        g.setColour (juce::Colour (0xff0e1012));
+        g.fillEllipse (-baseHalf - 1.5f, -baseHalf - 1.5f, 2.0f * baseHalf + 3.0f, 2.0f * baseHalf + 3.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdfe3e7), -4.0f, -5.0f, juce::Colour (0xff3d444b), 5.0f, 6.0f, false));
+        g.fillEllipse (-baseHalf, -baseHalf, 2.0f * baseHalf, 2.0f * baseHalf);
+
+        const auto ball = juce::Rectangle<float> (2.0f * tipRadius, 2.0f * tipRadius).withCentre (tip);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffffff), tip.x - 0.35f * tipRadius, tip.y - 0.45f * tipRadius,
+                                                 juce::Colour (0xff30363c), tip.x + 0.9f * tipRadius, tip.y + 0.9f * tipRadius, true));
+        g.fillEllipse (ball);
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.drawEllipse (ball, 0.8f);
+
+        // The glint of the room light on the ball.
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (juce::Rectangle<float> (0.5f * tipRadius, 0.4f * tipRadius).withCentre (tip - juce::Point<float> (0.3f, 0.42f) * tipRadius));
     }
-
-    // The bat lever, tilted by `travel` (-1..1): its tip projects along the slot.
-    const auto tilt = travel * juce::degreesToRadians (42.0f);
-    const auto reach = 60.0f * std::sin (tilt) / std::sin (juce::degreesToRadians (42.0f));
-    const auto tip = along * reach;
-    const auto nearness = std::cos (tilt);
-    const auto tipRadius = 10.0f + 2.5f * (1.0f - nearness);
-    const auto baseHalf = 8.5f;
-
-    juce::Path shaft;
-    shaft.startNewSubPath (across * baseHalf);
-    shaft.lineTo (tip + across * (tipRadius * 0.72f));
-    shaft.lineTo (tip - across * (tipRadius * 0.72f));
-    shaft.lineTo (across * -baseHalf);
-    shaft.closeSubPath();
-
-    const auto shadowOffset = juce::Point<float> (5.0f, 9.0f) * (0.4f + 0.6f * std::abs (travel));
-    g.setColour (juce::Colours::black.withAlpha (0.28f));
-    g.fillPath (shaft, juce::AffineTransform::translation (shadowOffset.x, shadowOffset.y));
-    g.fillEllipse (juce::Rectangle<float> (2.0f * tipRadius + 4.0f, 2.0f * tipRadius + 4.0f).withCentre (tip + shadowOffset));
-
-    // Chrome: bright and dark bands across the shaft.
-    juce::ColourGradient chrome (juce::Colour (0xff3b4148), across.x * -baseHalf, across.y * -baseHalf,
-                                 juce::Colour (0xff4a5058), across.x * baseHalf, across.y * baseHalf, false);
-    chrome.addColour (0.25, juce::Colour (0xfff8fafc));
-    chrome.addColour (0.45, juce::Colour (0xff9aa2ab));
-    chrome.addColour (0.7, juce::Colour (0xffe0e4e8));
-    g.setGradientFill (chrome);
-    g.fillPath (shaft);
-
-    g.setColour (juce::Colour (0xff0e1012));
-    g.fillEllipse (-baseHalf - 1.5f, -baseHalf - 1.5f, 2.0f * baseHalf + 3.0f, 2.0f * baseHalf + 3.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdfe3e7), -4.0f, -5.0f, juce::Colour (0xff3d444b), 5.0f, 6.0f, false));
-    g.fillEllipse (-baseHalf, -baseHalf, 2.0f * baseHalf, 2.0f * baseHalf);
-
-    const auto ball = juce::Rectangle<float> (2.0f * tipRadius, 2.0f * tipRadius).withCentre (tip);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffffff), tip.x - 0.35f * tipRadius, tip.y - 0.45f * tipRadius,
-                                             juce::Colour (0xff30363c), tip.x + 0.9f * tipRadius, tip.y + 0.9f * tipRadius, true));
-    g.fillEllipse (ball);
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.drawEllipse (ball, 0.8f);
-
-    // The glint of the room light on the ball.
-    g.setColour (juce::Colours::white);
-    g.fillEllipse (juce::Rectangle<float> (0.5f * tipRadius, 0.4f * tipRadius).withCentre (tip - juce::Point<float> (0.3f, 0.42f) * tipRadius));
-}
-}
+} // namespace
 
 juce::Image filmstrip (bool horizontal)
 {
@@ -261,4 +266,4 @@ juce::Image filmstrip (bool horizontal)
 
     return image;
 }
-}
+} // namespace leverArt

@@ -13,7 +13,7 @@ juce::Image knurledCap (juce::Colour body);
 
 /** Soft spherical shading with a highlight near the top, 150 pixels square. */
 juce::Image capLight();
-}
+} // namespace capArt
 
 /** Draws the chrome lever switch on its ringed bezel as a strip of 25 frames. */
 namespace leverArt
@@ -23,4 +23,4 @@ constexpr int frameSize = 240;
 
 /** Frame 0 has the lever up (vertical) or left (horizontal); the last frame down or right. */
 juce::Image filmstrip (bool horizontal);
-}
+} // namespace leverArt

@@ -4,34 +4,34 @@ namespace faceplateDesign
 {
 namespace
 {
-std::vector<PrintedValue> texts (std::initializer_list<const char*> words)
-{
-    std::vector<PrintedValue> values;
+    std::vector<PrintedValue> texts (std::initializer_list<const char*> words)
+    {
+        std::vector<PrintedValue> values;
 
-    for (const auto* word : words)
-        values.push_back ({ juce::CharPointer_UTF8 (word), Mark::none });
+        for (const auto* word : words)
+            values.push_back ({ juce::CharPointer_UTF8 (word), Mark::none });
 
-    return values;
-}
+        return values;
+    }
 
-std::vector<PrintedValue> marks (std::initializer_list<Mark> symbols)
-{
-    std::vector<PrintedValue> values;
+    std::vector<PrintedValue> marks (std::initializer_list<Mark> symbols)
+    {
+        std::vector<PrintedValue> values;
 
-    for (auto symbol : symbols)
-        values.push_back ({ {}, symbol });
+        for (auto symbol : symbols)
+            values.push_back ({ {}, symbol });
 
-    return values;
-}
+        return values;
+    }
 
-const auto gainValues = texts ({ "-12", "-9", "-6", "-3", "0", "+3", "+6", "+9", "+12" });
-const auto percentValues = texts ({ "0", "25", "50", "75", "100" });
-const auto bipolarValues = texts ({ "-100", "-50", "0", "+50", "+100" });
-}
+    const auto gainValues = texts ({ "-12", "-9", "-6", "-3", "0", "+3", "+6", "+9", "+12" });
+    const auto percentValues = texts ({ "0", "25", "50", "75", "100" });
+    const auto bipolarValues = texts ({ "-100", "-50", "0", "+50", "+100" });
+} // namespace
 
 float Knob::labelAngle (size_t index) const
 {
-    if (! labelDegrees.empty())
+    if (!labelDegrees.empty())
         return labelDegrees[index];
 
     if (values.size() < 2)
@@ -180,4 +180,4 @@ juce::Point<float> polar (juce::Point<float> centre, float radius, float degrees
     const auto radians = juce::degreesToRadians (degrees);
     return { centre.x + radius * std::sin (radians), centre.y - radius * std::cos (radians) };
 }
-}
+} // namespace faceplateDesign

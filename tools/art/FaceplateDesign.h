@@ -129,4 +129,4 @@ juce::Rectangle<float> meterSourceArea();
 
 /** The point at distance `radius` from `centre`, `degrees` clockwise from straight up. */
 juce::Point<float> polar (juce::Point<float> centre, float radius, float degrees);
-}
+} // namespace faceplateDesign

@@ -152,7 +152,8 @@ juce::String number (double value)
 
 void writeJson (juce::String& out, const juce::var& value, int depth)
 {
-    const auto indent = [depth] (int extra) { return juce::String::repeatedString (" ", depth + extra); };
+    const auto indent = [depth] (int extra)
+    { return juce::String::repeatedString (" ", depth + extra); };
 
     if (auto* properties = value.getDynamicObject())
     {
@@ -174,7 +175,8 @@ void writeJson (juce::String& out, const juce::var& value, int depth)
 
         for (int i = 0; i < list->size(); ++i)
         {
-            out << "\n" << indent (1);
+            out << "\n"
+                << indent (1);
             writeJson (out, list->getReference (i), depth + 1);
             out << (i + 1 < list->size() ? "," : "\n" + indent (0));
         }
@@ -188,7 +190,7 @@ void writeJson (juce::String& out, const juce::var& value, int depth)
     else
         out << number (static_cast<double> (value));
 }
-}
+} // namespace
 
 namespace layoutWriter
 {
@@ -255,4 +257,4 @@ juce::String layoutJson (const std::vector<PanelArt::KnobPrinting>& printing, in
     writeJson (out, juce::var (root.get()), 0);
     return out + "\n";
 }
-}
+} // namespace layoutWriter

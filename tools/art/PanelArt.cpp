@@ -192,10 +192,10 @@ void copyInside (juce::Image& target, const juce::Image& source, const juce::Rec
     g.reduceClipRegion (pixelAreas);
     g.drawImageAt (source, 0, 0);
 }
-}
+} // namespace
 
-PanelArt::PanelArt (juce::Typeface::Ptr faceplateTypeface)
-    : typeface (std::move (faceplateTypeface))
+PanelArt::PanelArt (juce::Typeface::Ptr faceplateTypeface) :
+    typeface (std::move (faceplateTypeface))
 {
     measureAndDraw();
 }
@@ -288,7 +288,8 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
 {
     const auto k = meter.face.getWidth() / 284.0f;
     const auto& ticks = reductionTicksDb();
-    const auto angleOf = [&ticks] (size_t i) { return -meterSweepDegrees + 2.0f * meterSweepDegrees * static_cast<float> (i) / static_cast<float> (ticks.size() - 1); };
+    const auto angleOf = [&ticks] (size_t i)
+    { return -meterSweepDegrees + 2.0f * meterSweepDegrees * static_cast<float> (i) / static_cast<float> (ticks.size() - 1); };
 
     g.setColour (dialInk);
     g.strokePath (arc (meter.pivot, 98.0f * k, -meterSweepDegrees, meterSweepDegrees), juce::PathStrokeType (1.5f * k));
@@ -481,7 +482,7 @@ std::vector<artInk::Print> PanelArt::legend (const Knob& knob, const juce::Strin
 
     std::vector<artInk::Print> prints { { namePath, nameInk } };
 
-    if (! unitPath.isEmpty())
+    if (!unitPath.isEmpty())
         prints.push_back ({ unitPath, valueInk });
 
     return prints;
@@ -534,7 +535,7 @@ void PanelArt::paintControlLegends (juce::Graphics& g) const
         auto off = artInk::text (legendFont, lever.offLegend);
         auto on = artInk::text (legendFont, lever.onLegend);
 
-        if (! horizontal)
+        if (!horizontal)
         {
             off = artInk::centredOn (off, { slot.getRight() + 12.0f + 0.5f * off.getBounds().getWidth(), slot.getY() + 9.0f });
             on = artInk::centredOn (on, { slot.getRight() + 12.0f + 0.5f * on.getBounds().getWidth(), slot.getBottom() - 9.0f });
@@ -613,7 +614,7 @@ void PanelArt::measureAndDraw()
         {
             paintSeat (g, knob);
 
-            if (! knob.hasThresholdScale())
+            if (!knob.hasThresholdScale())
             {
                 for (const auto& print : scaleTicks (knob))
                     artInk::draw (g, print);
@@ -686,12 +687,13 @@ void PanelArt::measureAndDraw()
     {
         const auto& knob = design[k];
 
-        if (! knob.hasThresholdScale())
+        if (!knob.hasThresholdScale())
             continue;
 
         auto& printing = knobPrinting[k];
         const auto& values = thresholdValues();
-        const auto thresholdAngle = [&values] (size_t i) { return -sweepDegrees + 2.0f * sweepDegrees * static_cast<float> (i) / static_cast<float> (values.size() - 1); };
+        const auto thresholdAngle = [&values] (size_t i)
+        { return -sweepDegrees + 2.0f * sweepDegrees * static_cast<float> (i) / static_cast<float> (values.size() - 1); };
 
         std::vector<float> thresholdMajors, thresholdMinors, gainMajors, gainMinors;
 
