@@ -1,20 +1,117 @@
 #include "engine/FetCompressor.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace brannoval
 {
+
+namespace
+{
+    constexpr double programSeconds = 0.4;
+    constexpr float thresholdScale = 1.15f;
+    constexpr float kneeWidthDb = 3.0f;
+    constexpr float maxReductionDb = 30.0f;
+    constexpr float floorDb = -120.0f;
+    constexpr double shortestTimeSeconds = 1.0e-6;
+    constexpr double colourInputLimit = 4.0;
+    constexpr double lowBandDrive = 0.6;
+
+    float staticReductionDb (float overDb, float ratio) noexcept
+    {
+        float knee = 0.0f;
+
+        if (2.0f * overDb >= kneeWidthDb)
+            knee = overDb;
+        else if (2.0f * overDb > -kneeWidthDb)
+            knee = (overDb + 1.5f) * (overDb + 1.5f) / 6.0f;
+
+        return std::min ((ratio - 1.0f) * knee, maxReductionDb);
+    }
+}
 
 void FetCompressor::prepare (double oversampledRate)
 {
     sampleRate = oversampledRate;
+    dcBlock.setHighPass (5.0, sampleRate);
+    lowBand.setLowPass (90.0, sampleRate);
+    colourBand.setLowPass (250.0, sampleRate);
 }
 
 void FetCompressor::clear() noexcept
 {
+    envelope = 0.0f;
+    program = 0.0f;
+    lastOutput[0] = lastOutput[1] = 0.0f;
+    dcBlock.clear();
+    lowBand.clear();
+    colourBand.clear();
 }
 
-float FetCompressor::process (float* const*, int, int, double, double, float, float, float, float, float, float) noexcept
+float FetCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
+                              double releaseSeconds, float thresholdStart, float thresholdEnd, float makeupStart,
+                              float makeupEnd, float mixStart, float mixEnd) noexcept
 {
-    return 0.0f;
+    if (numSamples < 1)
+        return 0.0f;
+
+    const auto programCoefficient = static_cast<float> (std::exp (-1.0 / (programSeconds * sampleRate)));
+    const auto attackCoefficient = static_cast<float> (std::exp (-1.0 / (std::max (attackSeconds, shortestTimeSeconds) * sampleRate)));
+    auto result = 0.0f;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto fraction = static_cast<float> (j + 1) / static_cast<float> (numSamples);
+
+        auto detected = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+            detected = std::max (detected, std::abs (lastOutput[c]));
+
+        const auto levelDb = detected > 0.0f ? std::max (20.0f * std::log10 (detected), floorDb) : floorDb;
+        const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
+        const auto ratio = ratioStart + (ratioEnd - ratioStart) * fraction;
+        auto target = staticReductionDb (levelDb - thresholdScale * threshold, ratio);
+
+        // Sustained compression grows from half to the full static reduction.
+        program = program * programCoefficient + (target > 0.5f ? 1.0f : 0.0f) * (1.0f - programCoefficient);
+        target = (0.5f + 0.5f * program) * target;
+
+        const auto previous = envelope;
+        float coefficient = attackCoefficient;
+
+        if (! (target > previous))
+        {
+            const auto stretchedRelease = releaseSeconds * (1.0 + 0.04 * static_cast<double> (previous));
+            coefficient = static_cast<float> (std::exp (-1.0 / (std::max (stretchedRelease, shortestTimeSeconds) * sampleRate)));
+        }
+
+        envelope = previous * coefficient + target * (1.0f - coefficient);
+
+        const auto gain = envelope < 100.0f ? std::pow (10.0f, -0.05f * envelope) : 0.0f;
+        const auto makeup = makeupStart + (makeupEnd - makeupStart) * fraction;
+        const auto mix = mixStart + (mixEnd - mixStart) * fraction;
+        result = std::max (result, mix * envelope);
+
+        const auto e = static_cast<double> (envelope);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto x = channels[c][j];
+            const auto u = std::clamp (static_cast<double> (x) * static_cast<double> (gain), -colourInputLimit, colourInputLimit);
+            const auto y = colourBand.process (u, c);
+            const auto d = u + (0.0055 + 0.0004 * e) * u * u - (0.01 + 0.001 * e) * u * u * u
+                         + 0.005 * e * y * y - 0.0012 * e * y * y * y;
+            const auto w = dcBlock.process (d, c);
+            const auto l = lowBand.process (w, c);
+            const auto wet = w + std::tanh (lowBandDrive * l) / lowBandDrive - l;
+            lastOutput[c] = static_cast<float> (wet);
+            const auto dry = static_cast<double> (x);
+            channels[c][j] = static_cast<float> (dry + (wet * static_cast<double> (makeup) - dry) * static_cast<double> (mix));
+        }
+    }
+
+    return result;
 }
 
 } // namespace brannoval

@@ -162,9 +162,18 @@ void DruskStripAudioProcessor::updateBandDynamics (bool jump)
     const auto tapeOn = isOn (Param::tapeOn);
     const auto tapeWasFullyOff = tapeOnRamp.isFullyOff();
     setRamp (tapeOnRamp, switchTarget (tapeOn), jump);
-    juce::ignoreUnused (tapeWasFullyOff);
+
+    // A tape that was silent starts its record and playback chains from rest.
+    if (tapeOn && tapeWasFullyOff && ! jump)
+        tapeModel.clearRecordAndPlayback();
 }
 
-void DruskStripAudioProcessor::updateTapeTargets (bool)
+void DruskStripAudioProcessor::updateTapeTargets (bool jump)
 {
+    // The bias amount ramps like a gain, so that a change never steps the output.
+    const auto biasAmount = value (Param::tapeBias) * 0.01f;
+    setRamp (biasRamp, biasAmount, jump);
+    tapeModel.setTarget (brannoval::TapeModel::targetFor (value (Param::tapeType), value (Param::tapeSaturation),
+                                                          biasAmount, value (Param::wowFlutter), value (Param::tapeMix)),
+                         jump);
 }

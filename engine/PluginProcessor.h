@@ -11,6 +11,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/Ramp.h"
 #include "engine/StereoWidth.h"
+#include "engine/TapeBias.h"
 #include "engine/TapeModel.h"
 #include "engine/TransientShaper.h"
 #include "engine/VariMuCompressor.h"
@@ -132,6 +133,15 @@ private:
     void restartEqFromSilence() noexcept;
     void clearEqSection() noexcept;
     float processOversampledSection (float* const* channels, int numWorkingChannels, int numSamples);
+
+    // A chunk's start and end values of the compressor's ramps.
+    struct CompressorChunk
+    {
+        float mixStart, mixEnd, thresholdStart, thresholdEnd, makeupStart, makeupEnd, modeStart, modeEnd;
+    };
+
+    void updateAutoMakeup (bool idle, int numSamples, float thresholdEnd) noexcept;
+    float processCompressors (float* const* channels, int numWorkingChannels, int numSamples, const CompressorChunk& ramps) noexcept;
     void updateCompressorRatio (bool jump) noexcept;
     void clearOversampledSection() noexcept;
 
@@ -157,9 +167,16 @@ private:
     brannoval::FetCompressor fetCompressor;
     brannoval::LinearRamp compressorModeRamp;
     float smoothedRatio = 4.0f;
+    brannoval::LinearRamp ratioRamp;
+    std::array<std::array<float, 4 * maxChunkSize>, 2> crossfadeCopy {};
+    float lastChunkReduction = 0.0f;
+    float averageReduction = 0.0f;
+    float autoMakeupGain = 1.0f;
 
     brannoval::LinearRamp tapeOnRamp;
     brannoval::TapeModel tapeModel;
+    brannoval::TapeBias tapeBias;
+    brannoval::LinearRamp biasRamp;
 
     brannoval::LinearRamp outputGainRamp, inputGainRamp, compressorMixRamp;
 

@@ -43,6 +43,7 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
     limiter.prepare (sampleRate);
     variMuCompressor.prepare (oversampledRate);
     fetCompressor.prepare (oversampledRate);
+    tapeBias.prepare (oversampledRate);
     stereoWidth.prepare (sampleRate);
     transientShaper.prepare (sampleRate);
 
@@ -81,6 +82,8 @@ void DruskStripAudioProcessor::setRampLengths()
     thresholdRamp.setLength (gainSeconds, sampleRate);
     makeupRamp.setLength (gainSeconds, sampleRate);
     compressorModeRamp.setLength (switchSeconds, sampleRate);
+    ratioRamp.setLength (gainSeconds, sampleRate);
+    biasRamp.setLength (gainSeconds, sampleRate);
     tapeOnRamp.setLength (switchSeconds, sampleRate);
     outputGainRamp.setLength (gainSeconds, sampleRate);
     inputGainRamp.setLength (gainSeconds, sampleRate);
@@ -318,7 +321,6 @@ void DruskStripAudioProcessor::resetState()
         oversampler->reset();
 
     clearOversampledSection();
-    tapeModel.clear();
     stereoWidth.clear();
 
     for (auto& ring : dryDelay)

@@ -13,6 +13,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/PluginProcessor.cpp
     engine/ProcessingFrame.cpp
     engine/StereoWidth.cpp
+    engine/TapeBias.cpp
     engine/TapeModel.cpp
     engine/TransientShaper.cpp
     engine/ValueTexts.cpp

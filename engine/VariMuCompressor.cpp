@@ -1,20 +1,147 @@
 #include "engine/VariMuCompressor.h"
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace brannoval
 {
+
+namespace
+{
+    constexpr double holdSeconds = 0.02;
+    constexpr double shortestAttackSeconds = 1.0e-5;
+    constexpr double reductionBoundDb = 40.0;
+    constexpr double largestLowCutHz = 40.0;
+    constexpr double colourInputLimit = 4.0;
+    constexpr double lowBandDrive = 0.7;
+}
 
 void VariMuCompressor::prepare (double oversampledRate)
 {
     sampleRate = oversampledRate;
+    holdSamples = static_cast<int> (std::lround (holdSeconds * sampleRate));
+    cachedAttack = cachedRelease = -1.0;
+
+    lowBand.setLowPass (90.0, sampleRate);
+    detectorFilter.setHighPass (35.0, sampleRate, 1.414);
+    topFilter.setLowPass (std::min (0.45 * sampleRate, 35000.0), sampleRate, 1.4);
+    lowRollOff.setHighPass (25.0, sampleRate);
+    colourBand.setLowPass (250.0, sampleRate);
+    dcBlock.setHighPass (5.0, sampleRate);
 }
 
 void VariMuCompressor::clear() noexcept
 {
+    fastEnvelope = slowEnvelope = 0.0;
+    holdCounter = 0;
+    lastOutput[0] = lastOutput[1] = 0.0f;
+    lowBand.clear();
+    detectorFilter.clear();
+    topFilter.clear();
+    lowRollOff.clear();
+    colourBand.clear();
+    dcBlock.clear();
+
+    for (int c = 0; c < 2; ++c)
+        rumbleInput[c] = rumbleOutput[c] = 0.0;
 }
 
-float VariMuCompressor::process (float* const*, int, int, double, double, float, float, float, float, float, float) noexcept
+void VariMuCompressor::updateTimes (double attackSeconds, double releaseSeconds) noexcept
 {
-    return 0.0f;
+    cachedAttack = attackSeconds;
+    cachedRelease = releaseSeconds;
+
+    const auto period = 1.0 / sampleRate;
+    attackStep = 1.0 - std::exp (-period / std::max (attackSeconds, shortestAttackSeconds));
+    programShare = std::clamp ((releaseSeconds - 0.5) * 2.0, 0.0, 1.0);
+    releaseStep = period / (releaseSeconds / 3.0);
+    programStep = programShare * period / (0.45 * releaseSeconds / 3.0);
+    slowStep = 0.25 * programStep;
+}
+
+float VariMuCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
+                                 double releaseSeconds, float thresholdStart, float thresholdEnd, float makeupStart,
+                                 float makeupEnd, float mixStart, float mixEnd) noexcept
+{
+    if (attackSeconds != cachedAttack || releaseSeconds != cachedRelease)
+        updateTimes (attackSeconds, releaseSeconds);
+
+    if (numSamples < 1)
+        return 0.0f;
+
+    auto result = 0.0f;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto fraction = static_cast<float> (j + 1) / static_cast<float> (numSamples);
+
+        auto detected = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+            detected = std::max (detected, static_cast<float> (std::abs (detectorFilter.process (lastOutput[c], c))));
+
+        const auto levelDb = 20.0f * std::log10 (std::max (detected, 1.0e-6f));
+        const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
+        auto half = (levelDb - threshold) / 2.0f;
+
+        if (half <= 30.0f)
+            half = std::log (1.0f + std::exp (half));
+
+        const auto over = static_cast<double> (2.0f * half);
+
+        if (over > fastEnvelope)
+        {
+            fastEnvelope += (over - fastEnvelope) * attackStep;
+            holdCounter = holdSamples;
+        }
+
+        auto fall = (fastEnvelope - slowEnvelope) * programStep;
+
+        if (holdCounter >= 1)
+            --holdCounter;
+        else
+            fall += releaseStep * fastEnvelope;
+
+        fastEnvelope -= fall;
+        slowEnvelope += (fastEnvelope - slowEnvelope) * slowStep;
+        fastEnvelope = std::max (fastEnvelope, 0.0);
+        slowEnvelope = std::max (slowEnvelope, 0.0);
+
+        const auto depth = depthStart + (depthEnd - depthStart) * static_cast<double> (fraction);
+        const auto reduction = reductionBoundDb * std::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) / reductionBoundDb);
+        const auto gain = std::pow (10.0, -reduction / 20.0);
+        const auto pole = 1.0 / (1.0 + juce::MathConstants<double>::twoPi * std::min (2.5 * reduction, largestLowCutHz) / sampleRate);
+
+        const auto makeup = static_cast<double> (makeupStart + (makeupEnd - makeupStart) * fraction);
+        const auto mix = mixStart + (mixEnd - mixStart) * fraction;
+        result = std::max (result, static_cast<float> (reduction) * mix);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto dry = static_cast<double> (channels[c][j]);
+            const auto u = std::clamp (dry, -colourInputLimit, colourInputLimit);
+            const auto a = (u + 0.0126 * u * u * u) * gain;
+            const auto y = colourBand.process (a, c);
+            const auto b = a + 0.0016 * reduction * a * a + (0.0016 + 0.0025 * reduction) * y * y;
+            auto e = dcBlock.process (b, c);
+            e = lowRollOff.process (e, c);
+            e = topFilter.process (e, c);
+
+            // One-pole high-pass whose corner rises with the reduction.
+            const auto r = pole * (rumbleOutput[c] + e - rumbleInput[c]);
+            rumbleInput[c] = e;
+            rumbleOutput[c] = r;
+
+            const auto l = lowBand.process (r, c);
+            const auto wet = r + std::tanh (lowBandDrive * l) / lowBandDrive - l;
+            lastOutput[c] = static_cast<float> (wet);
+            channels[c][j] = static_cast<float> (dry + (wet * makeup - dry) * static_cast<double> (mix));
+        }
+    }
+
+    return result;
 }
 
 } // namespace brannoval

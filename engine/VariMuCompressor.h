@@ -1,21 +1,47 @@
 #pragma once
 
+#include "engine/StageFilters.h"
+
 namespace brannoval
 {
 
-/** A compressor character of the oversampled section. */
+/** The smooth compressor character: a feedback design with a soft-plus knee, a progressive gain
+    computer bounded at 40 dB, a 20 ms hold and a release that turns two-stage for long settings,
+    and a colour stage whose low cut rises with the reduction. Runs at the oversampled rate. */
 class VariMuCompressor
 {
 public:
     void prepare (double oversampledRate);
     void clear() noexcept;
 
+    /** A quarter of the ratio, at the start and the end of the next chunk; it moves linearly across it. */
+    void setDepth (double startDepth, double endDepth) noexcept
+    {
+        depthStart = startDepth;
+        depthEnd = endDepth;
+    }
+
+    /** Compresses one up-sampled chunk in place; ramped values move linearly across it and reach
+        their end values on its last sample. Returns the largest mix-weighted reduction in dB. */
     float process (float* const* channels, int numChannels, int numSamples, double attackSeconds, double releaseSeconds,
                    float thresholdStart, float thresholdEnd, float makeupStart, float makeupEnd,
                    float mixStart, float mixEnd) noexcept;
 
 private:
+    void updateTimes (double attackSeconds, double releaseSeconds) noexcept;
+
+    double depthStart = 1.0, depthEnd = 1.0;
     double sampleRate = 192000.0;
+    double cachedAttack = -1.0, cachedRelease = -1.0;
+    double attackStep = 0.0, releaseStep = 0.0, programStep = 0.0, slowStep = 0.0, programShare = 0.0;
+    double fastEnvelope = 0.0, slowEnvelope = 0.0;
+    int holdSamples = 0;
+    int holdCounter = 0;
+    float lastOutput[2] {};
+    StereoFirstOrder lowBand;
+    StereoBiquad detectorFilter, topFilter;
+    StereoFirstOrder lowRollOff, colourBand, dcBlock;
+    double rumbleInput[2] {}, rumbleOutput[2] {};
 };
 
 } // namespace brannoval
