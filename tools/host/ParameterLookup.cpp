@@ -41,9 +41,10 @@ void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
 
 juce::String describeValue (const juce::AudioProcessorParameter& parameter)
 {
+    // Some texts carry their unit already ("50 %" with the label "%").
     const auto text = parameter.getCurrentValueAsText();
     const auto label = parameter.getLabel();
-    return label.isEmpty() ? text : text + " " + label;
+    return label.isEmpty() || text.endsWith (label) || text.startsWith (label) ? text : text + " " + label;
 }
 
 } // namespace brannoval::host

@@ -17,7 +17,7 @@ juce::HostedAudioProcessorParameter* findParameterById (juce::AudioPluginInstanc
 /** Sets a parameter from text, read as a host's text entry would read it. */
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 
-/** The parameter's current value as the plug-in prints it, with its unit label. */
+/** The parameter's current value as the plug-in prints it, with its unit label unless the text shows it. */
 juce::String describeValue (const juce::AudioProcessorParameter& parameter);
 
 } // namespace brannoval::host

@@ -65,8 +65,12 @@ juce::Result applySettings (LoadedPlugin& plugin, const HostOptions& options, co
         instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     if (options.program.has_value())
+    {
         if (auto selected = selectProgram (instance, *options.program); selected.failed())
             return selected;
+
+        applied.add ("program = " + instance.getProgramName (instance.getCurrentProgram()));
+    }
 
     for (const auto& [id, text] : options.parameterSettings)
     {

@@ -15,7 +15,7 @@ juce::Result checkStateFormat (const juce::MemoryBlock& state, const juce::Plugi
                                const juce::File& file);
 
 /** Applies, in order, the saved state (when not empty), the program and the parameter settings.
-    Adds a line per parameter setting to applied, with the value the plug-in then shows. */
+    Adds a line per program or parameter setting to applied, with what the plug-in then shows. */
 juce::Result applySettings (LoadedPlugin& plugin, const HostOptions& options, const juce::MemoryBlock& state,
                             juce::StringArray& applied);
 
