@@ -1,6 +1,7 @@
 #include "state/UntrustedXml.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace brannoval::state
 {
@@ -44,11 +45,51 @@ bool nestsTooDeeply (const juce::String& text)
 
     return false;
 }
+// The framework's parser loops for ever on a processing instruction followed by text inside an
+// element; the product writes none but the leading XML declaration.
+bool holdsLaterProcessingInstructions (const juce::String& text)
+{
+    auto rest = text.trimStart();
+
+    if (rest.startsWith ("<?"))
+        rest = rest.fromFirstOccurrenceOf ("?>", false, false);
+
+    return rest.contains ("<?");
+}
+
+// A repeated attribute name (also one spelled with the value tree's "base64:" prefix) is not XML,
+// and the value tree would keep both copies: the parameters would use the first while a save
+// writes the last.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    std::vector<juce::String> names;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const auto& name = element.getAttributeName (i);
+
+        if (name.startsWith ("base64:"))
+            return true;
+
+        names.push_back (name);
+    }
+
+    std::sort (names.begin(), names.end());
+
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text))
+    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text) || holdsLaterProcessingInstructions (text))
         return {};
 
     // The framework's parser returns an element cut off inside its start tag without an error; a
@@ -58,7 +99,12 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 
     // From a string only: a document parsed from a file may pull in other files.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto element = document.getDocumentElement();
+
+    if (element != nullptr && repeatsAnAttribute (*element))
+        return {};
+
+    return element;
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeInBytes)

@@ -357,7 +357,7 @@ TEST (HostState, LengthBeyondTheDataReadsWhatIsThere)
     EXPECT_EQ (valueOf (*copy, "lowGain"), 2.5f);
 }
 
-TEST (HostState, DtdsAndEntitiesAreRefusedQuicklyWithoutParsing)
+TEST (HostState, HostileDocumentsAreRefusedQuickly)
 {
     juce::String laughs ("<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">");
     laughs << "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
@@ -383,6 +383,9 @@ TEST (HostState, DtdsAndEntitiesAreRefusedQuicklyWithoutParsing)
         { "external DTD", "<?xml version=\"1.0\"?><!DOCTYPE p SYSTEM \"/dev/zero\"><Parameters stateVersion=\"8\" preset=\"&x;\"/>" },
         { "entity without DOCTYPE", "<Parameters stateVersion=\"8\"><!ENTITY a \"b\"></Parameters>" },
         { "lower-case doctype", "<!doctype p [<!entity a \"&a;\">]><Parameters stateVersion=\"8\" preset=\"&a;\"/>" },
+        { "processing instruction before text", "<Parameters stateVersion=\"8\"><?pi x?>text</Parameters>" },
+        { "repeated attribute", "<Parameters stateVersion=\"8\"><PARAM id=\"lowGain\" value=\"3\" value=\"-6\"/></Parameters>" },
+        { "binary attribute", "<Parameters stateVersion=\"8\"><PARAM id=\"lowGain\" base64:value=\"AAAA\"/></Parameters>" },
         { "deep nesting", "<Parameters stateVersion=\"8\">" + juce::String::repeatedString ("<a>", 300000)
                               + juce::String::repeatedString ("</a>", 300000) + "</Parameters>" },
     };

@@ -1,0 +1,30 @@
+// Hostile preset files, read as this product's own and as a sibling product's: loading must never
+// crash, hang or leak, and must leave every parameter usable.
+#include "FuzzSupport.h"
+
+#include "presets/FactoryPresets.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    brannoval::fuzz::initialise();
+
+    const auto file = brannoval::fuzz::presetFolder().getChildFile ("Input.brannoval-preset");
+    file.getParentDirectory().createDirectory();
+
+    if (! file.replaceWithData (data, size))
+        std::abort();
+
+    static DruskStripAudioProcessor processor;
+    processor.presetManager.loadFile (file);
+    brannoval::fuzz::requireUsableParameters (processor);
+
+    // The same bytes as a sibling product's file (the product name is the only difference that
+    // decides the reading path).
+    static brannoval::presets::PresetManager sibling (processor.apvts, DruskStripAudioProcessor::stateVersion,
+                                               DruskStripAudioProcessor::migrateSettings, "Brannoval Other Strip",
+                                               { "Brannoval Channel Strip" }, brannoval::channelstrip::factoryPresets());
+    sibling.loadFile (file);
+    brannoval::fuzz::requireUsableParameters (processor);
+
+    return 0;
+}
