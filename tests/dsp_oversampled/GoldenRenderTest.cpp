@@ -1,0 +1,176 @@
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+// Short stored renders of the oversampled section, so that speed work can be shown to keep the
+// output. Set BRANNOVAL_REGENERATE_GOLDEN=1 to write them anew (only on purpose: after a change that
+// is meant to change the sound).
+
+namespace brannoval::test
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int preRollBlocks = 28;
+constexpr int storedBlocks = 10;
+constexpr float tolerance = 2.0e-5f; // -94 dBFS: rounding differences, far below any audible change
+
+struct GoldenCase
+{
+    const char* name;
+    int numChannels;
+    std::function<void (ProcessorHarness&)> settings;
+    std::function<void (ProcessorHarness&, int block)> moves;
+};
+
+void noMoves (ProcessorHarness&, int) {}
+
+const GoldenCase goldenCases[] {
+    { "defaults", 2, [] (ProcessorHarness&) {}, noMoves },
+    { "fet", 2, [] (ProcessorHarness& h)
+        {
+            h.set ("compressorMode", 1.0f);
+            h.set ("compressorThreshold", -24.0f);
+            h.set ("compressorRatio", 8.0f);
+            h.set ("compressorAttack", 0.0f);
+            h.set ("compressorRelease", 2.0f);
+            h.set ("compressorMakeup", 3.0f);
+        }, noMoves },
+    { "variMuLongRelease", 2, [] (ProcessorHarness& h)
+        {
+            h.set ("compressorThreshold", -30.0f);
+            h.set ("compressorRelease", 6.0f);
+            h.set ("tapeOn", 0.0f);
+        }, noMoves },
+    { "cassetteUnderBiased", 2, [] (ProcessorHarness& h)
+        {
+            h.set ("compressorOn", 0.0f);
+            h.set ("tapeType", 0.0f);
+            h.set ("tapeSaturation", 80.0f);
+            h.set ("tapeBias", -60.0f);
+            h.set ("wowFlutter", 100.0f);
+        }, noMoves },
+    { "thirtyIpsOverBiasedMixed", 2, [] (ProcessorHarness& h)
+        {
+            h.set ("tapeType", 3.0f);
+            h.set ("tapeSaturation", 40.0f);
+            h.set ("tapeBias", 50.0f);
+            h.set ("tapeMix", 70.0f);
+            h.set ("compressorMix", 50.0f);
+            h.set ("compressorThreshold", -18.0f);
+        }, noMoves },
+    { "moving", 2, [] (ProcessorHarness& h) { h.set ("compressorThreshold", -20.0f); },
+        [] (ProcessorHarness& h, int block)
+        {
+            h.set ("tapeType", 3.0f * static_cast<float> (block % 19) / 18.0f);
+            h.set ("compressorRatio", block % 7 < 3 ? 2.0f : 12.0f);
+            h.set ("compressorMode", block % 11 < 5 ? 0.0f : 1.0f);
+            h.set ("tapeSaturation", static_cast<float> ((block * 13) % 100));
+            h.set ("tapeBias", block % 5 < 2 ? -40.0f : 30.0f);
+            h.set ("wowFlutter", static_cast<float> ((block * 7) % 100));
+        } },
+    { "mono", 1, [] (ProcessorHarness& h)
+        {
+            h.set ("compressorMode", 1.0f);
+            h.set ("compressorThreshold", -20.0f);
+            h.set ("tapeType", 1.0f);
+            h.set ("tapeBias", -30.0f);
+            h.set ("wowFlutter", 60.0f);
+        }, noMoves },
+};
+
+Channels inputFor (int numChannels, int numSamples)
+{
+    // Different material per channel, so that each channel's path is seen on its own.
+    auto left = noise (numSamples, 0.6f, 21);
+    auto right = sine (187.0, rate, numSamples, 0.5f);
+    const auto hiss = noise (numSamples, 0.05f, 22);
+
+    for (size_t i = 0; i < right.size(); ++i)
+        right[i] += hiss[i];
+
+    return numChannels == 1 ? Channels { left } : Channels { left, right };
+}
+
+Channels render (const GoldenCase& goldenCase)
+{
+    ProcessorHarness harness (rate, blockSize, goldenCase.numChannels, goldenCase.numChannels);
+
+    for (auto* id : { "transientOn", "filtersOn", "eqOn" })
+        harness.set (id, 0.0f);
+
+    goldenCase.settings (harness);
+    harness.prepare();
+
+    const auto numBlocks = preRollBlocks + storedBlocks;
+    const auto input = inputFor (goldenCase.numChannels, numBlocks * blockSize);
+    Channels stored (static_cast<size_t> (goldenCase.numChannels));
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        goldenCase.moves (harness, block);
+        Channels part;
+
+        for (const auto& channel : input)
+            part.emplace_back (channel.begin() + block * blockSize, channel.begin() + (block + 1) * blockSize);
+
+        const auto output = harness.process (part);
+
+        if (block >= preRollBlocks)
+            for (size_t c = 0; c < stored.size(); ++c)
+                stored[c].insert (stored[c].end(), output[c].begin(), output[c].end());
+    }
+
+    return stored;
+}
+
+juce::File goldenFile (const char* name)
+{
+    return juce::File (BRANNOVAL_GOLDEN_DIR).getChildFile (juce::String (name) + ".f32");
+}
+
+TEST (OversampledSectionGolden, RendersMatchTheStoredOnes)
+{
+    const auto regenerate = std::getenv ("BRANNOVAL_REGENERATE_GOLDEN") != nullptr;
+
+    for (const auto& goldenCase : goldenCases)
+    {
+        SCOPED_TRACE (goldenCase.name);
+        const auto rendered = render (goldenCase);
+        const auto file = goldenFile (goldenCase.name);
+
+        if (regenerate)
+        {
+            juce::MemoryBlock data;
+
+            for (const auto& channel : rendered)
+                data.append (channel.data(), channel.size() * sizeof (float));
+
+            file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+            continue;
+        }
+
+        juce::MemoryBlock stored;
+        ASSERT_TRUE (file.loadFileAsData (stored)) << file.getFullPathName();
+        const auto numSamples = rendered.front().size();
+        ASSERT_EQ (stored.getSize(), rendered.size() * numSamples * sizeof (float));
+
+        const auto* storedSamples = static_cast<const float*> (stored.getData());
+        auto largestDifference = 0.0f;
+
+        for (size_t c = 0; c < rendered.size(); ++c)
+            for (size_t i = 0; i < numSamples; ++i)
+                largestDifference = std::max (largestDifference, std::abs (rendered[c][i] - storedSamples[c * numSamples + i]));
+
+        EXPECT_LT (largestDifference, tolerance);
+    }
+}
+
+} // namespace
+} // namespace brannoval::test
