@@ -9,13 +9,13 @@ namespace brannoval::test
 
 namespace
 {
-juce::File buildFolder()
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("BRANNOVAL_BUILD_DIR", {});
-    EXPECT_TRUE (folder.isNotEmpty()) << "BRANNOVAL_BUILD_DIR is not set";
-    return juce::File (folder);
-}
-}
+    juce::File buildFolder()
+    {
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("BRANNOVAL_BUILD_DIR", {});
+        EXPECT_TRUE (folder.isNotEmpty()) << "BRANNOVAL_BUILD_DIR is not set";
+        return juce::File (folder);
+    }
+} // namespace
 
 const char* formatName (PluginFormat format)
 {
@@ -49,7 +49,8 @@ juce::File builtHostTool()
     return buildFolder().getChildFile ("tools/host/brannoval-host");
 }
 
-HostedPlugin::HostedPlugin (double rate, int block) : sampleRate (rate), blockSize (block)
+HostedPlugin::HostedPlugin (double rate, int block) :
+    sampleRate (rate), blockSize (block)
 {
 }
 

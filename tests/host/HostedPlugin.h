@@ -19,7 +19,11 @@ namespace brannoval::test
 
 using Channels = std::vector<std::vector<float>>;
 
-enum class PluginFormat { vst3, lv2 };
+enum class PluginFormat
+{
+    vst3,
+    lv2
+};
 
 const char* formatName (PluginFormat format);
 void PrintTo (PluginFormat format, std::ostream* out);

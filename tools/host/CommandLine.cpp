@@ -8,173 +8,172 @@ namespace brannoval::host
 
 namespace
 {
-constexpr int largestBlockSize = 65536;
-constexpr double lowestSampleRate = 1000.0;
-constexpr double highestSampleRate = 1536000.0;
+    constexpr int largestBlockSize = 65536;
+    constexpr double lowestSampleRate = 1000.0;
+    constexpr double highestSampleRate = 1536000.0;
 
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-
-    if (trimmed.isEmpty())
-        return std::nullopt;
-
-    char* end = nullptr;
-    const auto* start = trimmed.toRawUTF8();
-    const auto value = std::strtod (start, &end);
-
-    if (end == start || *end != '\0' || ! std::isfinite (value))
-        return std::nullopt;
-
-    return value;
-}
-
-/** Walks the arguments, handing out options and their values ("--name value" or "--name=value"). */
-class ArgumentReader
-{
-public:
-    explicit ArgumentReader (const juce::StringArray& argumentsIn) : arguments (argumentsIn) {}
-
-    bool atEnd() const { return index >= arguments.size(); }
-    juce::String next() { return arguments[index++]; }
-
-    juce::Result valueOf (const juce::String& option, juce::String& inlineValue, juce::String& value)
+    std::optional<double> parseNumber (const juce::String& text)
     {
-        if (inlineValue.isNotEmpty())
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty())
+            return std::nullopt;
+
+        char* end = nullptr;
+        const auto* start = trimmed.toRawUTF8();
+        const auto value = std::strtod (start, &end);
+
+        if (end == start || *end != '\0' || !std::isfinite (value))
+            return std::nullopt;
+
+        return value;
+    }
+
+    /** Walks the arguments, handing out options and their values ("--name value" or "--name=value"). */
+    class ArgumentReader
+    {
+    public:
+        explicit ArgumentReader (const juce::StringArray& argumentsIn) :
+            arguments (argumentsIn) {}
+
+        bool atEnd() const { return index >= arguments.size(); }
+        juce::String next() { return arguments[index++]; }
+
+        juce::Result valueOf (const juce::String& option, juce::String& inlineValue, juce::String& value)
         {
-            value = inlineValue;
+            if (inlineValue.isNotEmpty())
+            {
+                value = inlineValue;
+                return juce::Result::ok();
+            }
+
+            if (atEnd())
+                return juce::Result::fail ("option " + option + " needs a value");
+
+            value = next();
             return juce::Result::ok();
         }
 
-        if (atEnd())
-            return juce::Result::fail ("option " + option + " needs a value");
+    private:
+        const juce::StringArray& arguments;
+        int index = 0;
+    };
 
-        value = next();
+    juce::Result parseSetting (const juce::String& text, HostOptions& options)
+    {
+        const auto equals = text.indexOfChar ('=');
+
+        if (equals <= 0)
+            return juce::Result::fail ("--set expects ID=VALUE, got \"" + text + "\"");
+
+        options.parameterSettings.emplace_back (text.substring (0, equals).trim(), text.substring (equals + 1).trim());
         return juce::Result::ok();
     }
 
-private:
-    const juce::StringArray& arguments;
-    int index = 0;
-};
-
-juce::Result parseSetting (const juce::String& text, HostOptions& options)
-{
-    const auto equals = text.indexOfChar ('=');
-
-    if (equals <= 0)
-        return juce::Result::fail ("--set expects ID=VALUE, got \"" + text + "\"");
-
-    options.parameterSettings.emplace_back (text.substring (0, equals).trim(), text.substring (equals + 1).trim());
-    return juce::Result::ok();
-}
-
-juce::Result parseSampleRate (const juce::String& text, HostOptions& options)
-{
-    const auto rate = parseNumber (text);
-
-    if (! rate.has_value() || *rate < lowestSampleRate || *rate > highestSampleRate)
-        return juce::Result::fail ("--rate expects a sample rate in Hz, got \"" + text + "\"");
-
-    options.sampleRate = *rate;
-    return juce::Result::ok();
-}
-
-juce::Result parseBlockSize (const juce::String& text, HostOptions& options)
-{
-    const auto size = parseNumber (text);
-
-    if (! size.has_value() || *size < 1.0 || *size > largestBlockSize || std::floor (*size) != *size)
-        return juce::Result::fail ("--block-size expects a whole number from 1 to "
-                                   + juce::String (largestBlockSize) + ", got \"" + text + "\"");
-
-    options.blockSize = static_cast<int> (*size);
-    return juce::Result::ok();
-}
-
-juce::File fileFromArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-juce::Result parseOption (const juce::String& argument, ArgumentReader& reader, HostOptions& options)
-{
-    auto name = argument.upToFirstOccurrenceOf ("=", false, false);
-    auto inlineValue = argument.containsChar ('=') ? argument.fromFirstOccurrenceOf ("=", false, false) : juce::String();
-    juce::String value;
-
-    const auto readValue = [&] { return reader.valueOf (name, inlineValue, value); };
-
-    if (name == "-o" || name == "--output")
+    juce::Result parseSampleRate (const juce::String& text, HostOptions& options)
     {
-        if (auto r = readValue(); r.failed())
-            return r;
+        const auto rate = parseNumber (text);
 
-        options.output = fileFromArgument (value);
+        if (!rate.has_value() || *rate < lowestSampleRate || *rate > highestSampleRate)
+            return juce::Result::fail ("--rate expects a sample rate in Hz, got \"" + text + "\"");
+
+        options.sampleRate = *rate;
         return juce::Result::ok();
     }
 
-    if (name == "--set")
+    juce::Result parseBlockSize (const juce::String& text, HostOptions& options)
     {
-        if (auto r = readValue(); r.failed())
-            return r;
+        const auto size = parseNumber (text);
 
-        return parseSetting (value, options);
-    }
+        if (!size.has_value() || *size < 1.0 || *size > largestBlockSize || std::floor (*size) != *size)
+            return juce::Result::fail ("--block-size expects a whole number from 1 to " + juce::String (largestBlockSize) + ", got \"" + text + "\"");
 
-    if (name == "--program")
-    {
-        if (auto r = readValue(); r.failed())
-            return r;
-
-        options.program = value;
+        options.blockSize = static_cast<int> (*size);
         return juce::Result::ok();
     }
 
-    if (name == "--state-in" || name == "--state-out")
+    juce::File fileFromArgument (const juce::String& path)
     {
-        if (auto r = readValue(); r.failed())
-            return r;
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
 
-        (name == "--state-in" ? options.stateIn : options.stateOut) = fileFromArgument (value);
+    juce::Result parseOption (const juce::String& argument, ArgumentReader& reader, HostOptions& options)
+    {
+        auto name = argument.upToFirstOccurrenceOf ("=", false, false);
+        auto inlineValue = argument.containsChar ('=') ? argument.fromFirstOccurrenceOf ("=", false, false) : juce::String();
+        juce::String value;
+
+        const auto readValue = [&]
+        { return reader.valueOf (name, inlineValue, value); };
+
+        if (name == "-o" || name == "--output")
+        {
+            if (auto r = readValue(); r.failed())
+                return r;
+
+            options.output = fileFromArgument (value);
+            return juce::Result::ok();
+        }
+
+        if (name == "--set")
+        {
+            if (auto r = readValue(); r.failed())
+                return r;
+
+            return parseSetting (value, options);
+        }
+
+        if (name == "--program")
+        {
+            if (auto r = readValue(); r.failed())
+                return r;
+
+            options.program = value;
+            return juce::Result::ok();
+        }
+
+        if (name == "--state-in" || name == "--state-out")
+        {
+            if (auto r = readValue(); r.failed())
+                return r;
+
+            (name == "--state-in" ? options.stateIn : options.stateOut) = fileFromArgument (value);
+            return juce::Result::ok();
+        }
+
+        if (name == "--rate")
+        {
+            if (auto r = readValue(); r.failed())
+                return r;
+
+            return parseSampleRate (value, options);
+        }
+
+        if (name == "--block-size")
+        {
+            if (auto r = readValue(); r.failed())
+                return r;
+
+            return parseBlockSize (value, options);
+        }
+
+        return juce::Result::fail ("unknown option " + name);
+    }
+
+    juce::Result checkComplete (const HostOptions& options)
+    {
+        if (options.plugin.isEmpty())
+            return juce::Result::fail ("no plug-in given");
+
+        if (options.command == HostOptions::Command::render && options.output == juce::File())
+            return juce::Result::fail ("render needs an output file (-o FILE)");
+
+        if (options.command == HostOptions::Command::info && (options.output != juce::File() || options.input != juce::File() || !options.parameterSettings.empty() || options.program.has_value() || options.stateIn != juce::File() || options.stateOut != juce::File()))
+            return juce::Result::fail ("info takes only a plug-in, --rate and --block-size");
+
         return juce::Result::ok();
     }
-
-    if (name == "--rate")
-    {
-        if (auto r = readValue(); r.failed())
-            return r;
-
-        return parseSampleRate (value, options);
-    }
-
-    if (name == "--block-size")
-    {
-        if (auto r = readValue(); r.failed())
-            return r;
-
-        return parseBlockSize (value, options);
-    }
-
-    return juce::Result::fail ("unknown option " + name);
-}
-
-juce::Result checkComplete (const HostOptions& options)
-{
-    if (options.plugin.isEmpty())
-        return juce::Result::fail ("no plug-in given");
-
-    if (options.command == HostOptions::Command::render && options.output == juce::File())
-        return juce::Result::fail ("render needs an output file (-o FILE)");
-
-    if (options.command == HostOptions::Command::info
-        && (options.output != juce::File() || options.input != juce::File() || ! options.parameterSettings.empty()
-            || options.program.has_value() || options.stateIn != juce::File() || options.stateOut != juce::File()))
-        return juce::Result::fail ("info takes only a plug-in, --rate and --block-size");
-
-    return juce::Result::ok();
-}
-}
+} // namespace
 
 juce::Result parseCommandLine (const juce::StringArray& arguments, HostOptions& options)
 {
@@ -198,15 +197,15 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, HostOptions& 
 
     bool optionsEnded = false;
 
-    while (! reader.atEnd())
+    while (!reader.atEnd())
     {
         const auto argument = reader.next();
 
-        if (! optionsEnded && argument == "--")
+        if (!optionsEnded && argument == "--")
         {
             optionsEnded = true;
         }
-        else if (! optionsEnded && argument.startsWithChar ('-') && argument.length() > 1)
+        else if (!optionsEnded && argument.startsWithChar ('-') && argument.length() > 1)
         {
             if (auto result = parseOption (argument, reader, options); result.failed())
                 return result;

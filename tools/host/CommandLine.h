@@ -12,7 +12,12 @@ namespace brannoval::host
 /** What the user asked for on the command line. */
 struct HostOptions
 {
-    enum class Command { info, render, help };
+    enum class Command
+    {
+        info,
+        render,
+        help
+    };
 
     Command command = Command::help;
     juce::String plugin;

@@ -15,90 +15,89 @@ namespace brannoval::host
 
 namespace
 {
-constexpr double defaultSampleRate = 48000.0;
+    constexpr double defaultSampleRate = 48000.0;
 
-juce::String formatDecibels (double decibels)
-{
-    return std::isfinite (decibels) ? juce::String (decibels, 2) + " dBFS" : juce::String ("-inf dBFS");
-}
-
-/** The audio to render and a line saying what it is. */
-juce::Result loadSource (const HostOptions& options, AudioClip& source, juce::String& description)
-{
-    if (options.input == juce::File())
+    juce::String formatDecibels (double decibels)
     {
-        source.sampleRate = options.sampleRate.value_or (defaultSampleRate);
-        source.samples = makeDemoSignal (source.sampleRate);
-        description = "built-in demo";
+        return std::isfinite (decibels) ? juce::String (decibels, 2) + " dBFS" : juce::String ("-inf dBFS");
+    }
+
+    /** The audio to render and a line saying what it is. */
+    juce::Result loadSource (const HostOptions& options, AudioClip& source, juce::String& description)
+    {
+        if (options.input == juce::File())
+        {
+            source.sampleRate = options.sampleRate.value_or (defaultSampleRate);
+            source.samples = makeDemoSignal (source.sampleRate);
+            description = "built-in demo";
+            return juce::Result::ok();
+        }
+
+        if (auto read = readWav (options.input, source); read.failed())
+            return read;
+
+        if (options.sampleRate.has_value() && *options.sampleRate != source.sampleRate)
+            return juce::Result::fail ("--rate " + juce::String (*options.sampleRate) + " does not match the input file's rate of " + juce::String (source.sampleRate) + " Hz");
+
+        description = options.input.getFullPathName();
         return juce::Result::ok();
     }
 
-    if (auto read = readWav (options.input, source); read.failed())
-        return read;
+    juce::Result prepareForSource (juce::AudioPluginInstance& instance, const AudioClip& source, int blockSize)
+    {
+        juce::AudioProcessor::BusesLayout layout;
 
-    if (options.sampleRate.has_value() && *options.sampleRate != source.sampleRate)
-        return juce::Result::fail ("--rate " + juce::String (*options.sampleRate) + " does not match the input file's rate of "
-                                   + juce::String (source.sampleRate) + " Hz");
+        if (auto chosen = chooseLayoutForInput (instance, source.samples.getNumChannels(), layout); chosen.failed())
+            return chosen;
 
-    description = options.input.getFullPathName();
-    return juce::Result::ok();
-}
+        if (!instance.setBusesLayout (layout))
+            return juce::Result::fail ("the plug-in refused the layout it said it accepts");
 
-juce::Result prepareForSource (juce::AudioPluginInstance& instance, const AudioClip& source, int blockSize)
-{
-    juce::AudioProcessor::BusesLayout layout;
-
-    if (auto chosen = chooseLayoutForInput (instance, source.samples.getNumChannels(), layout); chosen.failed())
-        return chosen;
-
-    if (! instance.setBusesLayout (layout))
-        return juce::Result::fail ("the plug-in refused the layout it said it accepts");
-
-    prepareInstance (instance, source.sampleRate, blockSize);
-    return juce::Result::ok();
-}
-
-juce::Result writeOutputs (const HostOptions& options, juce::AudioPluginInstance& instance, const AudioClip& rendered)
-{
-    if (auto written = writeWav (options.output, rendered); written.failed())
-        return written;
-
-    if (options.stateOut == juce::File())
+        prepareInstance (instance, source.sampleRate, blockSize);
         return juce::Result::ok();
+    }
 
-    juce::MemoryBlock state;
-    instance.getStateInformation (state);
+    juce::Result writeOutputs (const HostOptions& options, juce::AudioPluginInstance& instance, const AudioClip& rendered)
+    {
+        if (auto written = writeWav (options.output, rendered); written.failed())
+            return written;
 
-    if (! options.stateOut.replaceWithData (state.getData(), state.getSize()))
-        return juce::Result::fail ("cannot write " + options.stateOut.getFullPathName());
+        if (options.stateOut == juce::File())
+            return juce::Result::ok();
 
-    return juce::Result::ok();
-}
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
 
-void printRenderReport (std::ostream& out, const LoadedPlugin& plugin, const juce::String& sourceDescription,
-                        const AudioClip& source, const juce::StringArray& applied, const RenderResult& result,
-                        const juce::File& output)
-{
-    const auto rate = source.sampleRate;
-    const auto levels = measureLevels (result.output);
-    const auto realTimeFactor = result.processingSeconds > 0.0 ? result.audioSeconds / result.processingSeconds : 0.0;
+        if (!options.stateOut.replaceWithData (state.getData(), state.getSize()))
+            return juce::Result::fail ("cannot write " + options.stateOut.getFullPathName());
 
-    out << "Plug-in:          " << plugin.description.name << " (" << plugin.description.pluginFormatName << ")\n"
-        << "Input:            " << sourceDescription << ", " << juce::String (source.samples.getNumSamples() / rate, 2)
-        << " s, " << source.samples.getNumChannels() << " ch, " << rate << " Hz\n";
+        return juce::Result::ok();
+    }
 
-    for (const auto& line : applied)
-        out << "Set:              " << line << "\n";
+    void printRenderReport (std::ostream& out, const LoadedPlugin& plugin, const juce::String& sourceDescription,
+                            const AudioClip& source, const juce::StringArray& applied, const RenderResult& result,
+                            const juce::File& output)
+    {
+        const auto rate = source.sampleRate;
+        const auto levels = measureLevels (result.output);
+        const auto realTimeFactor = result.processingSeconds > 0.0 ? result.audioSeconds / result.processingSeconds : 0.0;
 
-    out << "Latency:          " << result.latencySamples << " samples (" << juce::String (1000.0 * result.latencySamples / rate, 2)
-        << " ms)\n"
-        << "Output:           " << output.getFullPathName() << ", " << juce::String (result.output.getNumSamples() / rate, 2)
-        << " s, " << result.output.getNumChannels() << " ch\n"
-        << "Peak:             " << formatDecibels (levels.peakDb) << "\n"
-        << "RMS:              " << formatDecibels (levels.rmsDb) << "\n"
-        << "Real-time factor: " << juce::String (realTimeFactor, 1) << "x\n";
-}
-}
+        out << "Plug-in:          " << plugin.description.name << " (" << plugin.description.pluginFormatName << ")\n"
+            << "Input:            " << sourceDescription << ", " << juce::String (source.samples.getNumSamples() / rate, 2)
+            << " s, " << source.samples.getNumChannels() << " ch, " << rate << " Hz\n";
+
+        for (const auto& line : applied)
+            out << "Set:              " << line << "\n";
+
+        out << "Latency:          " << result.latencySamples << " samples (" << juce::String (1000.0 * result.latencySamples / rate, 2)
+            << " ms)\n"
+            << "Output:           " << output.getFullPathName() << ", " << juce::String (result.output.getNumSamples() / rate, 2)
+            << " s, " << result.output.getNumChannels() << " ch\n"
+            << "Peak:             " << formatDecibels (levels.peakDb) << "\n"
+            << "RMS:              " << formatDecibels (levels.rmsDb) << "\n"
+            << "Real-time factor: " << juce::String (realTimeFactor, 1) << "x\n";
+    }
+} // namespace
 
 juce::Result runInfoCommand (const HostOptions& options, std::ostream& out)
 {
@@ -115,7 +114,7 @@ juce::Result runInfoCommand (const HostOptions& options, std::ostream& out)
 
 juce::Result runRenderCommand (const HostOptions& options, std::ostream& out)
 {
-    if (! options.output.getParentDirectory().isDirectory())
+    if (!options.output.getParentDirectory().isDirectory())
         return juce::Result::fail ("no such folder for the output: " + options.output.getParentDirectory().getFullPathName());
 
     AudioClip source;
@@ -135,7 +134,7 @@ juce::Result runRenderCommand (const HostOptions& options, std::ostream& out)
     if (auto loaded = loader.load (options.plugin, source.sampleRate, options.blockSize, plugin); loaded.failed())
         return loaded;
 
-    if (! state.isEmpty())
+    if (!state.isEmpty())
         if (auto matches = checkStateFormat (state, plugin.description, options.stateIn); matches.failed())
             return matches;
 
@@ -152,7 +151,8 @@ juce::Result runRenderCommand (const HostOptions& options, std::ostream& out)
     {
         Progress progress;
         result = Renderer (*plugin.instance, source.sampleRate, options.blockSize)
-                     .render (source.samples, [&progress] (double fraction) { progress.update (fraction); });
+                     .render (source.samples, [&progress] (double fraction)
+                              { progress.update (fraction); });
     }
 
     const AudioClip rendered { result.output, source.sampleRate };

@@ -8,7 +8,7 @@ namespace
 {
 constexpr int exitFailure = 1;
 constexpr int exitUsageError = 2;
-}
+} // namespace
 
 int main (int argc, char* argv[])
 {

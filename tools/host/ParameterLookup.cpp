@@ -5,17 +5,17 @@ namespace brannoval::host
 
 namespace
 {
-juce::String hostedFormOf (const juce::String& parameterId, const juce::PluginDescription& description)
-{
-    if (description.pluginFormatName == "VST3")
-        return juce::String (static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu);
+    juce::String hostedFormOf (const juce::String& parameterId, const juce::PluginDescription& description)
+    {
+        if (description.pluginFormatName == "VST3")
+            return juce::String (static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu);
 
-    if (description.pluginFormatName == "LV2")
-        return "des:" + description.fileOrIdentifier + ":" + juce::URL::addEscapeChars (parameterId, true);
+        if (description.pluginFormatName == "LV2")
+            return "des:" + description.fileOrIdentifier + ":" + juce::URL::addEscapeChars (parameterId, true);
 
-    return parameterId;
-}
-}
+        return parameterId;
+    }
+} // namespace
 
 juce::HostedAudioProcessorParameter* findParameterById (juce::AudioPluginInstance& instance,
                                                         const juce::PluginDescription& description,

@@ -5,20 +5,20 @@ namespace brannoval::host
 
 namespace
 {
-juce::AudioPluginFormat* findFormat (juce::AudioPluginFormatManager& formats, const juce::String& name)
-{
-    for (auto* format : formats.getFormats())
-        if (format->getName() == name)
-            return format;
+    juce::AudioPluginFormat* findFormat (juce::AudioPluginFormatManager& formats, const juce::String& name)
+    {
+        for (auto* format : formats.getFormats())
+            if (format->getName() == name)
+                return format;
 
-    return nullptr;
-}
+        return nullptr;
+    }
 
-bool looksLikeUri (const juce::String& text)
-{
-    return text.contains ("://") && ! juce::File::isAbsolutePath (text);
-}
-}
+    bool looksLikeUri (const juce::String& text)
+    {
+        return text.contains ("://") && !juce::File::isAbsolutePath (text);
+    }
+} // namespace
 
 juce::String lv2PluginUriInManifest (const juce::String& manifestText)
 {
@@ -76,13 +76,13 @@ juce::Result PluginLoader::findDescription (const juce::String& plugin, juce::Pl
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (plugin);
 
-    if (! file.exists())
+    if (!file.exists())
         return juce::Result::fail ("no such plug-in: " + file.getFullPathName());
 
     if (file.hasFileExtension ("lv2"))
         return findLv2Bundle (file, description);
 
-    if (! file.hasFileExtension ("vst3"))
+    if (!file.hasFileExtension ("vst3"))
         return juce::Result::fail ("not a .vst3 or .lv2 bundle: " + file.getFullPathName());
 
     juce::OwnedArray<juce::PluginDescription> found;
@@ -104,8 +104,7 @@ juce::Result PluginLoader::findLv2Bundle (const juce::File& bundle, juce::Plugin
         return juce::Result::fail ("no LV2 plug-in declared in " + manifest.getFullPathName());
 
     // Adds the bundle's folder to the places searched besides ~/.lv2 and the system folders.
-    findFormat (formats, "LV2")->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
-                                                        false, false);
+    findFormat (formats, "LV2")->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
     return findLv2Uri (uri, description);
 }
 

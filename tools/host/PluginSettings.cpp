@@ -7,30 +7,29 @@ namespace brannoval::host
 
 namespace
 {
-juce::Result selectProgram (juce::AudioPluginInstance& instance, const juce::String& program)
-{
-    const auto numPrograms = instance.getNumPrograms();
-
-    for (int i = 0; i < numPrograms; ++i)
+    juce::Result selectProgram (juce::AudioPluginInstance& instance, const juce::String& program)
     {
-        if (instance.getProgramName (i) == program || juce::String (i) == program.trim())
-        {
-            instance.setCurrentProgram (i);
-            return juce::Result::ok();
-        }
-    }
+        const auto numPrograms = instance.getNumPrograms();
 
-    return juce::Result::fail ("no program \"" + program + "\" (the plug-in has " + juce::String (numPrograms)
-                               + (numPrograms == 1 ? " program" : " programs") + "; see the info command)");
-}
-}
+        for (int i = 0; i < numPrograms; ++i)
+        {
+            if (instance.getProgramName (i) == program || juce::String (i) == program.trim())
+            {
+                instance.setCurrentProgram (i);
+                return juce::Result::ok();
+            }
+        }
+
+        return juce::Result::fail ("no program \"" + program + "\" (the plug-in has " + juce::String (numPrograms) + (numPrograms == 1 ? " program" : " programs") + "; see the info command)");
+    }
+} // namespace
 
 juce::Result readStateFile (const juce::File& file, juce::MemoryBlock& state)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return juce::Result::fail ("no such state file: " + file.getFullPathName());
 
-    if (! file.loadFileAsData (state) || state.isEmpty())
+    if (!file.loadFileAsData (state) || state.isEmpty())
         return juce::Result::fail ("could not read a state from " + file.getFullPathName());
 
     return juce::Result::ok();
@@ -47,13 +46,13 @@ juce::Result checkStateFormat (const juce::MemoryBlock& state, const juce::Plugi
         const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
         return xml != nullptr && xml->hasTagName ("VST3PluginState");
     };
-    const auto isLv2State = [&] { return state.toString().contains ("<" + description.fileOrIdentifier + ">"); };
+    const auto isLv2State = [&]
+    { return state.toString().contains ("<" + description.fileOrIdentifier + ">"); };
 
     if ((format == "VST3" && isVst3State()) || (format == "LV2" && isLv2State()))
         return juce::Result::ok();
 
-    return juce::Result::fail (file.getFullPathName() + " holds no " + format
-                               + " state (a state is restored through the format that saved it)");
+    return juce::Result::fail (file.getFullPathName() + " holds no " + format + " state (a state is restored through the format that saved it)");
 }
 
 juce::Result applySettings (LoadedPlugin& plugin, const HostOptions& options, const juce::MemoryBlock& state,
@@ -61,7 +60,7 @@ juce::Result applySettings (LoadedPlugin& plugin, const HostOptions& options, co
 {
     auto& instance = *plugin.instance;
 
-    if (! state.isEmpty())
+    if (!state.isEmpty())
         instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     if (options.program.has_value())

@@ -8,17 +8,18 @@ namespace brannoval::host
 
 namespace
 {
-constexpr double longRenderMs = 2000.0;
-constexpr double terminalUpdateMs = 100.0;
-constexpr int lineStepPercent = 10;
+    constexpr double longRenderMs = 2000.0;
+    constexpr double terminalUpdateMs = 100.0;
+    constexpr int lineStepPercent = 10;
 
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-}
+    double nowMs()
+    {
+        return juce::Time::getMillisecondCounterHiRes();
+    }
+} // namespace
 
-Progress::Progress() : onTerminal (isatty (fileno (stderr)) != 0), startMs (nowMs())
+Progress::Progress() :
+    onTerminal (isatty (fileno (stderr)) != 0), startMs (nowMs())
 {
 }
 

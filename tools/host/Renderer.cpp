@@ -8,19 +8,19 @@ namespace brannoval::host
 
 namespace
 {
-constexpr double preRollSeconds = 0.2;
-// A tail beyond this (or an infinite one) is treated as this long.
-constexpr double longestTailSeconds = 10.0;
+    constexpr double preRollSeconds = 0.2;
+    // A tail beyond this (or an infinite one) is treated as this long.
+    constexpr double longestTailSeconds = 10.0;
 
-double toDecibels (double gain)
-{
-    return gain > 0.0 ? 20.0 * std::log10 (gain) : -std::numeric_limits<double>::infinity();
-}
-}
+    double toDecibels (double gain)
+    {
+        return gain > 0.0 ? 20.0 * std::log10 (gain) : -std::numeric_limits<double>::infinity();
+    }
+} // namespace
 
-Renderer::Renderer (juce::AudioPluginInstance& instanceIn, double sampleRateIn, int blockSizeIn)
-    : instance (instanceIn), sampleRate (sampleRateIn), blockSize (blockSizeIn),
-      buffer (std::max (instanceIn.getTotalNumInputChannels(), instanceIn.getTotalNumOutputChannels()), blockSizeIn)
+Renderer::Renderer (juce::AudioPluginInstance& instanceIn, double sampleRateIn, int blockSizeIn) :
+    instance (instanceIn), sampleRate (sampleRateIn), blockSize (blockSizeIn),
+    buffer (std::max (instanceIn.getTotalNumInputChannels(), instanceIn.getTotalNumOutputChannels()), blockSizeIn)
 {
 }
 
