@@ -8,28 +8,28 @@ namespace brannoval::presets
 {
 namespace
 {
-const juce::String bypassId { "masterBypass" };
-constexpr float modifiedTolerance = 1.0e-4f;
-constexpr float unchangedTolerance = 1.0e-7f;
+    const juce::String bypassId { "masterBypass" };
+    constexpr float modifiedTolerance = 1.0e-4f;
+    constexpr float unchangedTolerance = 1.0e-7f;
 
-juce::Array<juce::File> presetFilesIn (const juce::File& folder)
-{
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetManager::fileExtension);
-    // The file system's own ordering: names that differ only in case are different files here.
-    std::sort (files.begin(), files.end());
-    return files;
-}
+    juce::Array<juce::File> presetFilesIn (const juce::File& folder)
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetManager::fileExtension);
+        // The file system's own ordering: names that differ only in case are different files here.
+        std::sort (files.begin(), files.end());
+        return files;
+    }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState, int stateVersion,
                               state::Migration migration, juce::String product, juce::StringArray siblings,
-                              std::vector<FactoryPreset> factoryTable)
-    : apvts (parameterState),
-      version (stateVersion),
-      migrate (std::move (migration)),
-      productName (std::move (product)),
-      siblingProducts (std::move (siblings)),
-      factories (std::move (factoryTable))
+                              std::vector<FactoryPreset> factoryTable) :
+    apvts (parameterState),
+    version (stateVersion),
+    migrate (std::move (migration)),
+    productName (std::move (product)),
+    siblingProducts (std::move (siblings)),
+    factories (std::move (factoryTable))
 {
     siblingProducts.removeString (productName, false);
 }
@@ -85,7 +85,7 @@ juce::File PresetManager::folderFor (const juce::String& product)
     const juce::String maker { "Brannoval " };
     auto subFolder = product.fromFirstOccurrenceOf (maker, false, false);
 
-    if (! product.contains (maker) || subFolder.isEmpty())
+    if (!product.contains (maker) || subFolder.isEmpty())
         subFolder = product;
 
     const auto root = rootOverride() != juce::File() ? rootOverride() : userFolders::presets();
@@ -183,7 +183,8 @@ void PresetManager::step (int delta)
             position = i;
     }
 
-    const auto wrap = [count] (int p) { return ((p % count) + count) % count; };
+    const auto wrap = [count] (int p)
+    { return ((p % count) + count) % count; };
     auto candidate = position < 0 ? (delta < 1 ? count - 1 : 0) : wrap (position + delta);
 
     for (int attempt = 0; attempt < count; ++attempt, candidate = wrap (candidate + delta))
@@ -192,7 +193,7 @@ void PresetManager::step (int delta)
 
         if (entry.index >= 0)
             loadFactory (entry.index);
-        else if (! loadFile (entry.file))
+        else if (!loadFile (entry.file))
             continue;
 
         if (onChange != nullptr)

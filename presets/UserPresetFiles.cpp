@@ -14,101 +14,103 @@ namespace brannoval::presets
 {
 namespace
 {
-const juce::String bypassId { "masterBypass" };
-const juce::Identifier idAttribute { "id" };
-const juce::Identifier valueAttribute { "value" };
-const juce::String rootTag { "BrannovalPreset" };
-constexpr size_t maxNameBytes = 180;
-constexpr long long maxPresetFileBytes = 256 * 1024;
-constexpr float unchangedTolerance = 1.0e-7f;
-constexpr double rangeTolerance = 0.001;
+    const juce::String bypassId { "masterBypass" };
+    const juce::Identifier idAttribute { "id" };
+    const juce::Identifier valueAttribute { "value" };
+    const juce::String rootTag { "BrannovalPreset" };
+    constexpr size_t maxNameBytes = 180;
+    constexpr long long maxPresetFileBytes = 256 * 1024;
+    constexpr float unchangedTolerance = 1.0e-7f;
+    constexpr double rangeTolerance = 0.001;
 
-// Opened without blocking and checked on the open descriptor, so a FIFO, a device or a file swapped
-// in after the folder was listed is refused rather than read.
-std::optional<juce::String> readPresetText (const juce::File& file)
-{
-    struct Descriptor
+    // Opened without blocking and checked on the open descriptor, so a FIFO, a device or a file swapped
+    // in after the folder was listed is refused rather than read.
+    std::optional<juce::String> readPresetText (const juce::File& file)
     {
-        ~Descriptor()
+        struct Descriptor
         {
-            if (fd >= 0)
-                ::close (fd);
-        }
+            ~Descriptor()
+            {
+                if (fd >= 0)
+                    ::close (fd);
+            }
 
-        int fd;
-    };
+            int fd;
+        };
 
-    const Descriptor opened { ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
-    const auto descriptor = opened.fd;
+        const Descriptor opened { ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
+        const auto descriptor = opened.fd;
 
-    if (descriptor < 0)
-        return {};
-
-    struct stat info {};
-
-    if (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size > maxPresetFileBytes)
-        return {};
-
-    juce::MemoryBlock data (static_cast<size_t> (maxPresetFileBytes) + 1);
-    size_t size = 0;
-
-    while (size < data.getSize())
-    {
-        const auto got = ::read (descriptor, static_cast<char*> (data.getData()) + size, data.getSize() - size);
-
-        if (got < 0)
+        if (descriptor < 0)
             return {};
 
-        if (got == 0)
-            break;
+        struct stat info
+        {
+        };
 
-        size += static_cast<size_t> (got);
+        if (::fstat (descriptor, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size > maxPresetFileBytes)
+            return {};
+
+        juce::MemoryBlock data (static_cast<size_t> (maxPresetFileBytes) + 1);
+        size_t size = 0;
+
+        while (size < data.getSize())
+        {
+            const auto got = ::read (descriptor, static_cast<char*> (data.getData()) + size, data.getSize() - size);
+
+            if (got < 0)
+                return {};
+
+            if (got == 0)
+                break;
+
+            size += static_cast<size_t> (got);
+        }
+
+        if (size > static_cast<size_t> (maxPresetFileBytes))
+            return {};
+
+        return juce::String::createStringFromData (data.getData(), static_cast<int> (size));
     }
 
-    if (size > static_cast<size_t> (maxPresetFileBytes))
-        return {};
-
-    return juce::String::createStringFromData (data.getData(), static_cast<int> (size));
-}
-
-void setEveryChildWithId (juce::XmlElement& element, const juce::String& id, const juce::String& value)
-{
-    bool found = false;
-
-    for (auto* child : element.getChildIterator())
+    void setEveryChildWithId (juce::XmlElement& element, const juce::String& id, const juce::String& value)
     {
-        if (child->getStringAttribute (idAttribute) == id)
+        bool found = false;
+
+        for (auto* child : element.getChildIterator())
         {
+            if (child->getStringAttribute (idAttribute) == id)
+            {
+                child->setAttribute (valueAttribute, value);
+                found = true;
+            }
+        }
+
+        if (!found)
+        {
+            auto* child = element.createNewChildElement ("PARAM");
+            child->setAttribute (idAttribute, id);
             child->setAttribute (valueAttribute, value);
-            found = true;
         }
     }
 
-    if (! found)
+    void removeEveryChildWithId (juce::XmlElement& element, const juce::String& id)
     {
-        auto* child = element.createNewChildElement ("PARAM");
-        child->setAttribute (idAttribute, id);
-        child->setAttribute (valueAttribute, value);
-    }
-}
+        for (auto* child = element.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
 
-void removeEveryChildWithId (juce::XmlElement& element, const juce::String& id)
-{
-    for (auto* child = element.getFirstChildElement(); child != nullptr;)
+            if (child->getStringAttribute (idAttribute) == id)
+                element.removeChildElement (child, true);
+
+            child = next;
+        }
+    }
+
+    juce::String currentValueText (const juce::RangedAudioParameter& parameter)
     {
-        auto* next = child->getNextElement();
-
-        if (child->getStringAttribute (idAttribute) == id)
-            element.removeChildElement (child, true);
-
-        child = next;
+        return state::serialiseDouble (static_cast<double> (parameter.convertFrom0to1 (parameter.getValue())));
     }
-}
-
-juce::String currentValueText (const juce::RangedAudioParameter& parameter)
-{
-    return state::serialiseDouble (static_cast<double> (parameter.convertFrom0to1 (parameter.getValue())));
-}
 } // namespace
 
 juce::String PresetManager::legalName (const juce::String& name)
@@ -136,7 +138,7 @@ juce::Result PresetManager::save (const juce::String& name)
 
     const auto folder = folderFor (productName);
 
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
         return juce::Result::fail ("Couldn't create " + folder.getFullPathName());
 
     juce::XmlElement root (rootTag);
@@ -157,7 +159,7 @@ juce::Result PresetManager::save (const juce::String& name)
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk())
+        if (!out.openedOk())
             return failure;
 
         root.writeTo (out);
@@ -167,7 +169,7 @@ juce::Result PresetManager::save (const juce::String& name)
             return failure;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return failure;
 
     loaded (cleaned, -1, file);
@@ -182,12 +184,12 @@ bool PresetManager::loadFile (const juce::File& file)
 {
     const auto text = readPresetText (file);
 
-    if (! text.has_value())
+    if (!text.has_value())
         return false;
 
     const auto root = state::parseUntrustedXml (*text);
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase (rootTag))
         return false;
 
     const juce::XmlElement* stateElement = nullptr;
@@ -258,8 +260,7 @@ void PresetManager::applySiblingState (juce::XmlElement& stateElement)
                                : std::numeric_limits<double>::quiet_NaN();
         const auto& range = parameter->getNormalisableRange();
 
-        if (! std::isfinite (value) || value < static_cast<double> (range.start) - rangeTolerance
-            || value > static_cast<double> (range.end) + rangeTolerance)
+        if (!std::isfinite (value) || value < static_cast<double> (range.start) - rangeTolerance || value > static_cast<double> (range.end) + rangeTolerance)
             continue;
 
         const auto normalised = parameter->convertTo0to1 (static_cast<float> (value));

@@ -7,41 +7,40 @@ namespace brannoval::state
 {
 namespace
 {
-const juce::Identifier stateVersionId { "stateVersion" };
-const juce::Identifier idId { "id" };
-const juce::Identifier valueId { "value" };
-const juce::Identifier paramTag { "PARAM" };
+    const juce::Identifier stateVersionId { "stateVersion" };
+    const juce::Identifier idId { "id" };
+    const juce::Identifier valueId { "value" };
+    const juce::Identifier paramTag { "PARAM" };
 
-bool holdsFiniteValue (const juce::XmlElement& child)
-{
-    return child.hasAttribute (valueId.toString())
-        && std::isfinite (child.getStringAttribute (valueId).getDoubleValue());
-}
-
-// The framework adopts the last child with an ID while a reader might look at the first: every
-// child with that ID must carry a usable value, or a "nan" in a later one would reach the engine.
-void giveEveryChildAFiniteValue (juce::XmlElement& element, const juce::String& parameterId, double defaultValue)
-{
-    bool found = false;
-
-    for (auto* child : element.getChildIterator())
+    bool holdsFiniteValue (const juce::XmlElement& child)
     {
-        if (child->getStringAttribute (idId) != parameterId)
-            continue;
+        return child.hasAttribute (valueId.toString()) && std::isfinite (child.getStringAttribute (valueId).getDoubleValue());
+    }
 
-        found = true;
+    // The framework adopts the last child with an ID while a reader might look at the first: every
+    // child with that ID must carry a usable value, or a "nan" in a later one would reach the engine.
+    void giveEveryChildAFiniteValue (juce::XmlElement& element, const juce::String& parameterId, double defaultValue)
+    {
+        bool found = false;
 
-        if (! holdsFiniteValue (*child))
+        for (auto* child : element.getChildIterator())
+        {
+            if (child->getStringAttribute (idId) != parameterId)
+                continue;
+
+            found = true;
+
+            if (!holdsFiniteValue (*child))
+                child->setAttribute (valueId, serialiseDouble (defaultValue));
+        }
+
+        if (!found)
+        {
+            auto* child = element.createNewChildElement (paramTag.toString());
+            child->setAttribute (idId, parameterId);
             child->setAttribute (valueId, serialiseDouble (defaultValue));
+        }
     }
-
-    if (! found)
-    {
-        auto* child = element.createNewChildElement (paramTag.toString());
-        child->setAttribute (idId, parameterId);
-        child->setAttribute (valueId, serialiseDouble (defaultValue));
-    }
-}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> toXml (juce::AudioProcessorValueTreeState& parameters, int version)
@@ -53,7 +52,7 @@ std::unique_ptr<juce::XmlElement> toXml (juce::AudioProcessorValueTreeState& par
 
 int storedVersion (const juce::XmlElement& element)
 {
-    if (! element.hasAttribute (stateVersionId.toString()))
+    if (!element.hasAttribute (stateVersionId.toString()))
         return 1;
 
     auto text = element.getStringAttribute (stateVersionId).getCharPointer();
@@ -78,7 +77,7 @@ int storedVersion (const juce::XmlElement& element)
 void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const Migration& migrate,
               juce::XmlElement element)
 {
-    if (! element.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (!element.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     // Versions below 0 have no steps of their own, so a hostile "-2000000000" starts at 0.
@@ -96,7 +95,7 @@ void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const
 
 juce::String serialiseDouble (double value)
 {
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return std::isnan (value) ? "nan" : (value > 0 ? "inf" : "-inf");
 
     // A var holding a double writes itself with exactly the framework's conversion.

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto file = brannoval::fuzz::presetFolder().getChildFile ("Input.brannoval-preset");
     file.getParentDirectory().createDirectory();
 
-    if (! file.replaceWithData (data, size))
+    if (!file.replaceWithData (data, size))
         std::abort();
 
     static DruskStripAudioProcessor processor;
@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The same bytes as a sibling product's file (the product name is the only difference that
     // decides the reading path).
     static brannoval::presets::PresetManager sibling (processor.apvts, DruskStripAudioProcessor::stateVersion,
-                                               DruskStripAudioProcessor::migrateSettings, "Brannoval Other Strip",
-                                               { "Brannoval Channel Strip" }, brannoval::channelstrip::factoryPresets());
+                                                      DruskStripAudioProcessor::migrateSettings, "Brannoval Other Strip",
+                                                      { "Brannoval Channel Strip" }, brannoval::channelstrip::factoryPresets());
     sibling.loadFile (file);
     brannoval::fuzz::requireUsableParameters (processor);
 

@@ -8,92 +8,125 @@ namespace brannoval::test
 {
 namespace
 {
-// A fresh instance, parameters in the order the value tree keeps them (ascending IDs).
-const std::pair<const char*, const char*> freshParameterTexts[] {
-    { "compressorAttack", "1.0" }, { "compressorMakeup", "0.0" }, { "compressorMix", "100.0" },
-    { "compressorMode", "0.0" }, { "compressorOn", "1.0" }, { "compressorRatio", "4.0" },
-    { "compressorRelease", "3.0" }, { "compressorThreshold", "0.0" }, { "eqOn", "1.0" }, { "filtersOn", "1.0" },
-    { "highCut", "0.0" }, { "highDynamic", "0.0" }, { "highDynamicThreshold", "0.0" }, { "highMidDynamic", "0.0" },
-    { "highMidDynamicThreshold", "0.0" }, { "highMidFreq", "1.0" }, { "highMidGain", "0.0" },
-    { "highMidQ", "0.800000011920929" }, { "highShape", "0.0" }, { "highShelfFreq", "2.0" },
-    { "highShelfGain", "0.0" }, { "inputGain", "0.0" }, { "limit", "0.0" }, { "lowCut", "0.0" },
-    { "lowDynamic", "0.0" }, { "lowDynamicThreshold", "0.0" }, { "lowFreq", "2.0" }, { "lowGain", "0.0" },
-    { "lowMidDynamic", "0.0" }, { "lowMidDynamicThreshold", "0.0" }, { "lowMidFreq", "0.0" }, { "lowMidGain", "0.0" },
-    { "lowMidQ", "0.800000011920929" }, { "lowShape", "0.5" }, { "masterBypass", "0.0" }, { "outputGain", "0.0" },
-    { "punch", "0.0" }, { "sustain", "0.0" }, { "tapeBias", "0.0" }, { "tapeMix", "100.0" }, { "tapeOn", "1.0" },
-    { "tapeSaturation", "20.0" }, { "tapeType", "2.0" }, { "transientOn", "1.0" }, { "transientPosition", "1.0" },
-    { "width", "100.0" }, { "wowFlutter", "25.0" },
-};
+    // A fresh instance, parameters in the order the value tree keeps them (ascending IDs).
+    const std::pair<const char*, const char*> freshParameterTexts[] {
+        { "compressorAttack", "1.0" },
+        { "compressorMakeup", "0.0" },
+        { "compressorMix", "100.0" },
+        { "compressorMode", "0.0" },
+        { "compressorOn", "1.0" },
+        { "compressorRatio", "4.0" },
+        { "compressorRelease", "3.0" },
+        { "compressorThreshold", "0.0" },
+        { "eqOn", "1.0" },
+        { "filtersOn", "1.0" },
+        { "highCut", "0.0" },
+        { "highDynamic", "0.0" },
+        { "highDynamicThreshold", "0.0" },
+        { "highMidDynamic", "0.0" },
+        { "highMidDynamicThreshold", "0.0" },
+        { "highMidFreq", "1.0" },
+        { "highMidGain", "0.0" },
+        { "highMidQ", "0.800000011920929" },
+        { "highShape", "0.0" },
+        { "highShelfFreq", "2.0" },
+        { "highShelfGain", "0.0" },
+        { "inputGain", "0.0" },
+        { "limit", "0.0" },
+        { "lowCut", "0.0" },
+        { "lowDynamic", "0.0" },
+        { "lowDynamicThreshold", "0.0" },
+        { "lowFreq", "2.0" },
+        { "lowGain", "0.0" },
+        { "lowMidDynamic", "0.0" },
+        { "lowMidDynamicThreshold", "0.0" },
+        { "lowMidFreq", "0.0" },
+        { "lowMidGain", "0.0" },
+        { "lowMidQ", "0.800000011920929" },
+        { "lowShape", "0.5" },
+        { "masterBypass", "0.0" },
+        { "outputGain", "0.0" },
+        { "punch", "0.0" },
+        { "sustain", "0.0" },
+        { "tapeBias", "0.0" },
+        { "tapeMix", "100.0" },
+        { "tapeOn", "1.0" },
+        { "tapeSaturation", "20.0" },
+        { "tapeType", "2.0" },
+        { "transientOn", "1.0" },
+        { "transientPosition", "1.0" },
+        { "width", "100.0" },
+        { "wowFlutter", "25.0" },
+    };
 
-juce::String freshStateText()
-{
-    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"8\" preset=\"Default\" "
-                       "presetModified=\"0\" outputMeter=\"dBFS\" outputMeterSource=\"OUT\">");
-
-    for (const auto& [id, value] : freshParameterTexts)
-        text << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
-
-    return text + "</Parameters>";
-}
-
-juce::String stateWith (const juce::String& rootAttributes, const juce::String& children)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + children + "</Parameters>";
-}
-
-juce::String param (const juce::String& id, const juce::String& value)
-{
-    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
-}
-
-/** What an instance holds beyond its parameter values. */
-struct Snapshot
-{
-    std::map<juce::String, float> values;
-    juce::String presetName;
-    int presetIndex;
-    bool modified;
-    int meterMode, meterSource;
-
-    static Snapshot of (DruskStripAudioProcessor& processor)
+    juce::String freshStateText()
     {
-        return { allValues (processor), currentName (processor), currentIndex (processor),
-                 processor.presetManager.isModified(), processor.outputMeterMode.load(), processor.outputMeterSource.load() };
+        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"8\" preset=\"Default\" "
+                           "presetModified=\"0\" outputMeter=\"dBFS\" outputMeterSource=\"OUT\">");
+
+        for (const auto& [id, value] : freshParameterTexts)
+            text << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
+
+        return text + "</Parameters>";
     }
 
-    bool operator== (const Snapshot& other) const
+    juce::String stateWith (const juce::String& rootAttributes, const juce::String& children)
     {
-        return values == other.values && presetName == other.presetName && presetIndex == other.presetIndex
-            && modified == other.modified && meterMode == other.meterMode && meterSource == other.meterSource;
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + children + "</Parameters>";
     }
-};
 
-/** An instance moved away from every default, so that a restore that changes anything shows. */
-std::unique_ptr<DruskStripAudioProcessor> instanceWithState()
-{
-    auto processor = makeProcessor();
-    processor->setCurrentProgram (13);
-    setValue (*processor, "lowGain", 4.5f);
-    setValue (*processor, "compressorAttack", 2.37f);
-    processor->outputMeterMode = 0;
-    processor->outputMeterSource = 1;
-    return processor;
-}
-
-void expectAllParametersUsable (DruskStripAudioProcessor& processor, const juce::String& context)
-{
-    for (auto* parameter : processor.getParameters())
+    juce::String param (const juce::String& id, const juce::String& value)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto value = valueOf (processor, ranged->paramID);
-        const auto& range = ranged->getNormalisableRange();
-
-        EXPECT_TRUE (std::isfinite (value)) << context << ": " << ranged->paramID;
-        EXPECT_GE (value, range.start) << context << ": " << ranged->paramID;
-        EXPECT_LE (value, range.end) << context << ": " << ranged->paramID;
-        EXPECT_TRUE (std::isfinite (ranged->getValue())) << context << ": " << ranged->paramID;
+        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
     }
-}
+
+    /** What an instance holds beyond its parameter values. */
+    struct Snapshot
+    {
+        std::map<juce::String, float> values;
+        juce::String presetName;
+        int presetIndex;
+        bool modified;
+        int meterMode, meterSource;
+
+        static Snapshot of (DruskStripAudioProcessor& processor)
+        {
+            return { allValues (processor), currentName (processor), currentIndex (processor),
+                     processor.presetManager.isModified(), processor.outputMeterMode.load(), processor.outputMeterSource.load() };
+        }
+
+        bool operator== (const Snapshot& other) const
+        {
+            return values == other.values && presetName == other.presetName && presetIndex == other.presetIndex && modified == other.modified && meterMode == other.meterMode && meterSource == other.meterSource;
+        }
+    };
+
+    /** An instance moved away from every default, so that a restore that changes anything shows. */
+    std::unique_ptr<DruskStripAudioProcessor> instanceWithState()
+    {
+        auto processor = makeProcessor();
+        processor->setCurrentProgram (13);
+        setValue (*processor, "lowGain", 4.5f);
+        setValue (*processor, "compressorAttack", 2.37f);
+        processor->outputMeterMode = 0;
+        processor->outputMeterSource = 1;
+        return processor;
+    }
+
+    void expectAllParametersUsable (DruskStripAudioProcessor& processor, const juce::String& context)
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const auto value = valueOf (processor, ranged->paramID);
+            const auto& range = ranged->getNormalisableRange();
+
+            EXPECT_TRUE (std::isfinite (value)) << context << ": " << ranged->paramID;
+            EXPECT_GE (value, range.start) << context << ": " << ranged->paramID;
+            EXPECT_LE (value, range.end) << context << ": " << ranged->paramID;
+            EXPECT_TRUE (std::isfinite (ranged->getValue())) << context << ": " << ranged->paramID;
+        }
+    }
 } // namespace
 
 TEST (HostState, FreshInstanceWritesTheExpectedBlock)
@@ -145,10 +178,17 @@ TEST (HostState, RoundTripRestoresValuesPresetFlagAndMeters)
 
     const Case cases[] {
         { "fresh", [] (auto&) {}, "Default", 0, false, 0 },
-        { "factory preset", [] (auto& p) { p.setCurrentProgram (7); }, "Drum Smash", 7, false, 7 },
-        { "modified factory preset", [] (auto& p) { p.setCurrentProgram (5); setValue (p, "width", 120.0f); }, "Room", 5, true, 0 },
-        { "no preset", [] (auto& p) { p.presetManager.loaded ({}, -1, {}); setValue (p, "punch", -35.0f); }, "", -1, false, 0 },
-        { "meters VU and IN, bypassed", [] (auto& p) { p.outputMeterMode = 0; p.outputMeterSource = 1; setValue (p, "masterBypass", 1.0f); },
+        { "factory preset", [] (auto& p)
+          { p.setCurrentProgram (7); },
+          "Drum Smash", 7, false, 7 },
+        { "modified factory preset", [] (auto& p)
+          { p.setCurrentProgram (5); setValue (p, "width", 120.0f); },
+          "Room", 5, true, 0 },
+        { "no preset", [] (auto& p)
+          { p.presetManager.loaded ({}, -1, {}); setValue (p, "punch", -35.0f); },
+          "", -1, false, 0 },
+        { "meters VU and IN, bypassed", [] (auto& p)
+          { p.outputMeterMode = 0; p.outputMeterSource = 1; setValue (p, "masterBypass", 1.0f); },
           "Default", 0, false, 0 },
     };
 
@@ -177,9 +217,15 @@ TEST (HostState, RoundTripRestoresValuesPresetFlagAndMeters)
 TEST (HostState, ModifiedFlagReadsItsFirstCharacter)
 {
     const std::pair<const char*, bool> cases[] {
-        { "presetModified=\"1\"", true }, { "presetModified=\"  true\"", true }, { "presetModified=\"Yes\"", true },
-        { "presetModified=\"y\"", true }, { "presetModified=\"T\"", true }, { "presetModified=\"0\"", false },
-        { "presetModified=\"false\"", false }, { "presetModified=\"no\"", false }, { "presetModified=\"\"", false },
+        { "presetModified=\"1\"", true },
+        { "presetModified=\"  true\"", true },
+        { "presetModified=\"Yes\"", true },
+        { "presetModified=\"y\"", true },
+        { "presetModified=\"T\"", true },
+        { "presetModified=\"0\"", false },
+        { "presetModified=\"false\"", false },
+        { "presetModified=\"no\"", false },
+        { "presetModified=\"\"", false },
         { "", false },
     };
 
@@ -295,10 +341,12 @@ TEST (HostState, BlocksThatCannotBeUsedChangeNothing)
     std::vector<std::pair<juce::String, juce::MemoryBlock>> blocks {
         { "empty", {} },
         { "eight bytes", juce::MemoryBlock (validBytes, 8) },
-        { "another magic", [&] { auto b = valid; static_cast<char*> (b.getData())[0] = 'X'; return b; }() },
+        { "another magic", [&]
+          { auto b = valid; static_cast<char*> (b.getData())[0] = 'X'; return b; }() },
         { "length 0", withLength (0) },
         { "negative length", withLength (0x80000000u) },
-        { "zero byte first", [&] { auto b = valid; static_cast<char*> (b.getData())[8] = 0; return b; }() },
+        { "zero byte first", [&]
+          { auto b = valid; static_cast<char*> (b.getData())[8] = 0; return b; }() },
         { "not XML", hostBlock ("this is not xml") },
         { "not UTF-8", hostBlock (juce::String ("<Parameters stateVersion=\"8\">")) },
         { "another plug-in's state", hostBlock ("<?xml version=\"1.0\"?> <OtherState stateVersion=\"8\"/>") },
@@ -386,8 +434,7 @@ TEST (HostState, HostileDocumentsAreRefusedQuickly)
         { "processing instruction before text", "<Parameters stateVersion=\"8\"><?pi x?>text</Parameters>" },
         { "repeated attribute", "<Parameters stateVersion=\"8\"><PARAM id=\"lowGain\" value=\"3\" value=\"-6\"/></Parameters>" },
         { "binary attribute", "<Parameters stateVersion=\"8\"><PARAM id=\"lowGain\" base64:value=\"AAAA\"/></Parameters>" },
-        { "deep nesting", "<Parameters stateVersion=\"8\">" + juce::String::repeatedString ("<a>", 300000)
-                              + juce::String::repeatedString ("</a>", 300000) + "</Parameters>" },
+        { "deep nesting", "<Parameters stateVersion=\"8\">" + juce::String::repeatedString ("<a>", 300000) + juce::String::repeatedString ("</a>", 300000) + "</Parameters>" },
     };
 
     for (const auto& [name, text] : documents)
@@ -477,8 +524,7 @@ TEST (HostState, AnotherRootLeavesPresetAndMetersAlone)
     auto processor = instanceWithState();
     const auto before = Snapshot::of (*processor);
 
-    restoreXml (*processor, "<OtherPlugin stateVersion=\"8\" preset=\"Kick\" outputMeter=\"dBFS\">" + param ("lowGain", "-6")
-                                + "</OtherPlugin>");
+    restoreXml (*processor, "<OtherPlugin stateVersion=\"8\" preset=\"Kick\" outputMeter=\"dBFS\">" + param ("lowGain", "-6") + "</OtherPlugin>");
 
     EXPECT_TRUE (Snapshot::of (*processor) == before);
 }
@@ -495,9 +541,15 @@ TEST (HostState, RootTagInOtherLetterCaseIsAccepted)
 TEST (NumberText, MatchesTheFrameworkAndReadsBack)
 {
     const std::pair<double, const char*> cases[] {
-        { 0.0, "0.0" }, { 1.0, "1.0" }, { -12.0, "-12.0" }, { 100.0, "100.0" }, { 0.5, "0.5" },
-        { static_cast<double> (0.8f), "0.800000011920929" }, { static_cast<double> (1.6f), "1.600000023841858" },
-        { 1.0e7, "1.0e7" }, { 0.0000012345678901234567, "1.234567890123457e-6" },
+        { 0.0, "0.0" },
+        { 1.0, "1.0" },
+        { -12.0, "-12.0" },
+        { 100.0, "100.0" },
+        { 0.5, "0.5" },
+        { static_cast<double> (0.8f), "0.800000011920929" },
+        { static_cast<double> (1.6f), "1.600000023841858" },
+        { 1.0e7, "1.0e7" },
+        { 0.0000012345678901234567, "1.234567890123457e-6" },
         { 123.45678901234567, "123.4567890123457" },
     };
 

@@ -8,31 +8,31 @@ namespace brannoval::test
 {
 namespace
 {
-std::unique_ptr<juce::XmlElement> stateElement (const juce::String& version, const juce::String& children)
-{
-    const auto versionAttribute = version.isEmpty() ? juce::String() : " stateVersion=\"" + version + "\"";
-    return juce::parseXML ("<Parameters" + versionAttribute + ">" + children + "</Parameters>");
-}
+    std::unique_ptr<juce::XmlElement> stateElement (const juce::String& version, const juce::String& children)
+    {
+        const auto versionAttribute = version.isEmpty() ? juce::String() : " stateVersion=\"" + version + "\"";
+        return juce::parseXML ("<Parameters" + versionAttribute + ">" + children + "</Parameters>");
+    }
 
-juce::String children (const std::vector<std::pair<juce::String, juce::String>>& idsAndValues)
-{
-    juce::String text;
+    juce::String children (const std::vector<std::pair<juce::String, juce::String>>& idsAndValues)
+    {
+        juce::String text;
 
-    for (const auto& [id, value] : idsAndValues)
-        text << "<PARAM id=\"" << id << "\"" << (value.isEmpty() ? juce::String() : " value=\"" + value + "\"") << "/>";
+        for (const auto& [id, value] : idsAndValues)
+            text << "<PARAM id=\"" << id << "\"" << (value.isEmpty() ? juce::String() : " value=\"" + value + "\"") << "/>";
 
-    return text;
-}
+        return text;
+    }
 
-juce::String describe (const juce::XmlElement& element)
-{
-    juce::StringArray parts;
+    juce::String describe (const juce::XmlElement& element)
+    {
+        juce::StringArray parts;
 
-    for (auto* child : element.getChildIterator())
-        parts.add (child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value", "(none)"));
+        for (auto* child : element.getChildIterator())
+            parts.add (child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value", "(none)"));
 
-    return parts.joinIntoString (" ");
-}
+        return parts.joinIntoString (" ");
+    }
 } // namespace
 
 TEST (Migration, EachStepChangesOnlyWhatItOwns)
@@ -45,28 +45,17 @@ TEST (Migration, EachStepChangesOnlyWhatItOwns)
     };
 
     const Case cases[] {
-        { 1, { { "adt", "1" }, { "lowGain", "2" }, { "adt", "3" }, { "adtWidth", "4" }, { "adtWidth", "5" } },
-          "lowGain=2 adt=3 adtWidth=5" },
+        { 1, { { "adt", "1" }, { "lowGain", "2" }, { "adt", "3" }, { "adtWidth", "4" }, { "adtWidth", "5" } }, "lowGain=2 adt=3 adtWidth=5" },
         { 1, { { "lowGain", "2" } }, "lowGain=2" },
         { 2, { { "adt", "1" }, { "lowShape", "0.7" }, { "compressorRatio", "1" } }, "adt=1 lowShape=0.7 compressorRatio=1" },
-        { 3, { { "lowShape", "0.7" }, { "highShape", "0.5" }, { "lowShape", "0.49" }, { "highShape", "abc" },
-               { "lowShape", "nan" }, { "lowGain", "0.7" } },
-          "lowShape=0.0 highShape=0.0 lowShape=0.5 highShape=0.5 lowShape=0.5 lowGain=0.7" },
-        { 4, { { "lowDynamicThreshold", "-20" }, { "highDynamicThreshold", "5" }, { "lowMidDynamicThreshold", "-6" },
-               { "highMidDynamicThreshold", "-inf" }, { "lowDynamicthreshold", "-20" }, { "compressorThreshold", "-20" },
-               { "lowDynamicThreshold", "nan" } },
-          "lowDynamicThreshold=-12.0 highDynamicThreshold=0.0 lowMidDynamicThreshold=-6.0 highMidDynamicThreshold=-12.0 "
-          "lowDynamicthreshold=-20 compressorThreshold=-20 lowDynamicThreshold=nan" },
+        { 3, { { "lowShape", "0.7" }, { "highShape", "0.5" }, { "lowShape", "0.49" }, { "highShape", "abc" }, { "lowShape", "nan" }, { "lowGain", "0.7" } }, "lowShape=0.0 highShape=0.0 lowShape=0.5 highShape=0.5 lowShape=0.5 lowGain=0.7" },
+        { 4, { { "lowDynamicThreshold", "-20" }, { "highDynamicThreshold", "5" }, { "lowMidDynamicThreshold", "-6" }, { "highMidDynamicThreshold", "-inf" }, { "lowDynamicthreshold", "-20" }, { "compressorThreshold", "-20" }, { "lowDynamicThreshold", "nan" } }, "lowDynamicThreshold=-12.0 highDynamicThreshold=0.0 lowMidDynamicThreshold=-6.0 highMidDynamicThreshold=-12.0 "
+                                                                                                                                                                                                                                                                     "lowDynamicthreshold=-20 compressorThreshold=-20 lowDynamicThreshold=nan" },
         { 5, { { "lowGain", "1" } }, "lowGain=1 transientPosition=0.0" },
         { 5, { { "transientPosition", "1" } }, "transientPosition=1" },
-        { 6, { { "highShelfFreq", "4" }, { "compressorRatio", "2.5" }, { "compressorRatio", "-1" }, { "compressorRatio", "7" },
-               { "compressorRatio", "0.5" }, { "compressorRatio", "1.5" }, { "compressorRatio", "1e300" },
-               { "compressorRatio", "nan" }, { "compressorRatio", "inf" }, { "compressorRatio", "" } },
-          "highShelfFreq=5.0 compressorRatio=8.0 compressorRatio=2.0 compressorRatio=20.0 compressorRatio=2.0 "
-          "compressorRatio=8.0 compressorRatio=20.0 compressorRatio=nan compressorRatio=inf compressorRatio=2.0" },
-        { 7, { { "lowDynamicThreshold", "-4" }, { "highDynamicThreshold", "-20" }, { "lowMidDynamicThreshold", "1" },
-               { "compressorThreshold", "-4" } },
-          "lowDynamicThreshold=-12.0 highDynamicThreshold=-40.0 lowMidDynamicThreshold=0.0 compressorThreshold=-4" },
+        { 6, { { "highShelfFreq", "4" }, { "compressorRatio", "2.5" }, { "compressorRatio", "-1" }, { "compressorRatio", "7" }, { "compressorRatio", "0.5" }, { "compressorRatio", "1.5" }, { "compressorRatio", "1e300" }, { "compressorRatio", "nan" }, { "compressorRatio", "inf" }, { "compressorRatio", "" } }, "highShelfFreq=5.0 compressorRatio=8.0 compressorRatio=2.0 compressorRatio=20.0 compressorRatio=2.0 "
+                                                                                                                                                                                                                                                                                                                     "compressorRatio=8.0 compressorRatio=20.0 compressorRatio=nan compressorRatio=inf compressorRatio=2.0" },
+        { 7, { { "lowDynamicThreshold", "-4" }, { "highDynamicThreshold", "-20" }, { "lowMidDynamicThreshold", "1" }, { "compressorThreshold", "-4" } }, "lowDynamicThreshold=-12.0 highDynamicThreshold=-40.0 lowMidDynamicThreshold=0.0 compressorThreshold=-4" },
         { 0, { { "adt", "1" }, { "lowShape", "0.7" } }, "adt=1 lowShape=0.7" },
         { 8, { { "adt", "1" }, { "lowShape", "0.7" } }, "adt=1 lowShape=0.7" },
         { -1, { { "adt", "1" }, { "lowShape", "0.7" } }, "adt=1 lowShape=0.7" },
@@ -85,8 +74,7 @@ TEST (Migration, EachStepChangesOnlyWhatItOwns)
 // from its own on.
 TEST (Migration, OlderStatesUpgradeStepByStep)
 {
-    const auto oldState = children ({ { "lowShape", "0.7" }, { "lowDynamicThreshold", "-20" }, { "highShelfFreq", "2" },
-                                      { "compressorRatio", "1" }, { "adt", "1" }, { "adtWidth", "0.5" } });
+    const auto oldState = children ({ { "lowShape", "0.7" }, { "lowDynamicThreshold", "-20" }, { "highShelfFreq", "2" }, { "compressorRatio", "1" }, { "adt", "1" }, { "adtWidth", "0.5" } });
 
     struct Case
     {
@@ -138,8 +126,15 @@ TEST (Migration, OlderStatesUpgradeStepByStep)
 TEST (Migration, StoredVersionReading)
 {
     const std::pair<const char*, int> cases[] {
-        { "8", 8 }, { "  7", 7 }, { "+3", 3 }, { "-4", -4 }, { "6abc", 6 }, { "abc", 0 }, { " ", 0 },
-        { "99999999999", std::numeric_limits<int>::max() }, { "-99999999999", std::numeric_limits<int>::min() },
+        { "8", 8 },
+        { "  7", 7 },
+        { "+3", 3 },
+        { "-4", -4 },
+        { "6abc", 6 },
+        { "abc", 0 },
+        { " ", 0 },
+        { "99999999999", std::numeric_limits<int>::max() },
+        { "-99999999999", std::numeric_limits<int>::min() },
     };
 
     for (const auto& [text, version] : cases)
@@ -153,8 +148,7 @@ TEST (Migration, NonFiniteRatioFallsBackToTheDefault)
     for (const auto* text : { "nan", "inf", "-inf" })
     {
         auto processor = makeProcessor();
-        restoreXml (*processor, "<Parameters stateVersion=\"6\"><PARAM id=\"compressorRatio\" value=\"" + juce::String (text)
-                                    + "\"/></Parameters>");
+        restoreXml (*processor, "<Parameters stateVersion=\"6\"><PARAM id=\"compressorRatio\" value=\"" + juce::String (text) + "\"/></Parameters>");
 
         EXPECT_EQ (valueOf (*processor, "compressorRatio"), 4.0f) << text;
     }

@@ -8,39 +8,39 @@ namespace brannoval::test
 {
 namespace
 {
-juce::File artefacts()
-{
-    return juce::File (juce::SystemStats::getEnvironmentVariable ("BRANNOVAL_BUILD_DIR", {}))
-        .getChildFile ("BrannovalChannelStrip_artefacts/Release");
-}
+    juce::File artefacts()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("BRANNOVAL_BUILD_DIR", {}))
+            .getChildFile ("BrannovalChannelStrip_artefacts/Release");
+    }
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, identifier);
+    std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, identifier);
 
-    if (found.isEmpty())
-        return {};
+        if (found.isEmpty())
+            return {};
 
-    juce::String error;
-    return format.createInstanceFromDescription (*found.getFirst(), 48000.0, 512, error);
-}
+        juce::String error;
+        return format.createInstanceFromDescription (*found.getFirst(), 48000.0, 512, error);
+    }
 
-void expectFactoryPrograms (juce::AudioPluginInstance& instance)
-{
-    const auto factories = channelstrip::factoryPresets();
-    ASSERT_EQ (instance.getNumPrograms(), static_cast<int> (factories.size()));
+    void expectFactoryPrograms (juce::AudioPluginInstance& instance)
+    {
+        const auto factories = channelstrip::factoryPresets();
+        ASSERT_EQ (instance.getNumPrograms(), static_cast<int> (factories.size()));
 
-    for (int i = 0; i < instance.getNumPrograms(); ++i)
-        EXPECT_EQ (instance.getProgramName (i), factories[static_cast<size_t> (i)].name) << i;
-}
+        for (int i = 0; i < instance.getNumPrograms(); ++i)
+            EXPECT_EQ (instance.getProgramName (i), factories[static_cast<size_t> (i)].name) << i;
+    }
 } // namespace
 
 TEST (PluginFormats, Vst3ProgramListIsTheFactoryTable)
 {
     const auto bundle = artefacts().getChildFile ("VST3/Brannoval Channel Strip.vst3");
 
-    if (! bundle.isDirectory())
+    if (!bundle.isDirectory())
         GTEST_SKIP() << "no VST3 in this build: " << bundle.getFullPathName();
 
     juce::VST3PluginFormat format;
@@ -54,7 +54,7 @@ TEST (PluginFormats, Lv2PresetsAreTheFactoryTable)
 {
     const auto bundle = artefacts().getChildFile ("LV2/Brannoval Channel Strip.lv2");
 
-    if (! bundle.isDirectory())
+    if (!bundle.isDirectory())
         GTEST_SKIP() << "no LV2 in this build: " << bundle.getFullPathName();
 
     const auto factories = channelstrip::factoryPresets();
@@ -85,7 +85,7 @@ TEST (PluginFormats, Lv2PresetsAreTheFactoryTable)
 
     for (const auto& block : juce::StringArray::fromTokens (manifest.replace ("\n\n", "\x01"), "\x01", {}))
     {
-        if (! block.contains ("pset:Preset"))
+        if (!block.contains ("pset:Preset"))
             continue;
 
         const auto label = block.fromFirstOccurrenceOf ("rdfs:label \"", false, false).upToFirstOccurrenceOf ("\"", false, false);

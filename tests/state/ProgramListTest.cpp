@@ -8,76 +8,61 @@ namespace brannoval::test
 {
 namespace
 {
-const char* const expectedProgramNames[] {
-    "Default", "Kick", "Snare", "Toms", "Overheads", "Room", "Drum Bus", "Drum Smash", "Clean DI", "Crunch Rhythm",
-    "Lead", "Acoustic", "Wide Doubles", "Lead Vocal", "Warm Tape Vocal", "Backing Vocals", "Spoken / Podcast",
-    "DI Bass", "Bass Amp", "Tape Fat Bass", "Mix Bus Glue", "Cassette Lo-Fi", "Gentle Master Warmth"
-};
+    const char* const expectedProgramNames[] {
+        "Default", "Kick", "Snare", "Toms", "Overheads", "Room", "Drum Bus", "Drum Smash", "Clean DI", "Crunch Rhythm",
+        "Lead", "Acoustic", "Wide Doubles", "Lead Vocal", "Warm Tape Vocal", "Backing Vocals", "Spoken / Podcast",
+        "DI Bass", "Bass Amp", "Tape Fat Bass", "Mix Bus Glue", "Cassette Lo-Fi", "Gentle Master Warmth"
+    };
 
-// A few rows written out independently of the table, to catch a slip in transcribing it.
-struct PresetSpotCheck
-{
-    int program;
-    std::map<juce::String, float> values;
-};
+    // A few rows written out independently of the table, to catch a slip in transcribing it.
+    struct PresetSpotCheck
+    {
+        int program;
+        std::map<juce::String, float> values;
+    };
 
-const PresetSpotCheck spotChecks[] {
-    { 0, {} },
-    { 5, { { "transientPosition", 0.0f }, { "compressorMode", 0.0f }, { "compressorThreshold", -32.0f },
-           { "compressorAttack", 2.0f }, { "compressorRelease", 1.0f }, { "sustain", 40.0f }, { "tapeSaturation", 50.0f },
-           { "highCut", 4.0f }, { "compressorMakeup", 9.0f }, { "outputGain", 4.5f } } },
-    { 6, { { "lowMidFreq", 2.0f }, { "lowMidQ", 1.0f }, { "lowMidDynamic", 1.0f }, { "lowMidDynamicThreshold", -12.0f },
-           { "compressorThreshold", -18.0f }, { "compressorAttack", 7.0f }, { "compressorRelease", 2.0f }, { "punch", 15.0f },
-           { "lowCut", 1.0f }, { "tapeType", 2.0f }, { "tapeSaturation", 35.0f }, { "wowFlutter", 10.0f },
-           { "outputGain", -0.5f } } },
-    { 7, { { "compressorMode", 1.0f }, { "compressorThreshold", -30.0f }, { "compressorAttack", 4.0f },
-           { "compressorRelease", 1.0f }, { "compressorMakeup", 8.0f }, { "punch", 20.0f }, { "tapeSaturation", 45.0f },
-           { "highCut", 3.0f }, { "compressorRatio", 20.0f }, { "compressorMix", 50.0f }, { "outputGain", 0.5f } } },
-    { 16, { { "lowCut", 5.0f }, { "lowMidFreq", 0.5f }, { "lowMidGain", -1.0f }, { "lowMidQ", 1.2f }, { "lowMidDynamic", 1.0f },
-            { "lowMidDynamicThreshold", -15.0f }, { "highMidFreq", 4.0f }, { "highMidGain", 1.5f }, { "highMidQ", 2.0f },
-            { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -18.0f }, { "highShelfFreq", 2.0f },
-            { "highShelfGain", 1.5f }, { "compressorMode", 1.0f }, { "compressorThreshold", -22.0f },
-            { "compressorAttack", 4.0f }, { "compressorRelease", 3.0f }, { "compressorMakeup", 4.0f }, { "tapeType", 3.0f },
-            { "tapeSaturation", 10.0f }, { "wowFlutter", 0.0f }, { "limit", -1.0f }, { "outputGain", 4.0f } } },
-    { 20, { { "lowCut", 1.0f }, { "compressorThreshold", -10.0f }, { "compressorAttack", 6.0f }, { "compressorRelease", 2.0f },
-            { "tapeType", 3.0f }, { "tapeSaturation", 15.0f }, { "wowFlutter", 5.0f }, { "compressorRatio", 2.0f },
-            { "outputGain", 0.5f } } },
-    { 21, { { "tapeType", 0.0f }, { "tapeSaturation", 70.0f }, { "wowFlutter", 60.0f }, { "highCut", 5.0f }, { "lowCut", 5.0f },
-            { "width", 70.0f }, { "outputGain", -2.0f } } },
-};
+    const PresetSpotCheck spotChecks[] {
+        { 0, {} },
+        { 5, { { "transientPosition", 0.0f }, { "compressorMode", 0.0f }, { "compressorThreshold", -32.0f }, { "compressorAttack", 2.0f }, { "compressorRelease", 1.0f }, { "sustain", 40.0f }, { "tapeSaturation", 50.0f }, { "highCut", 4.0f }, { "compressorMakeup", 9.0f }, { "outputGain", 4.5f } } },
+        { 6, { { "lowMidFreq", 2.0f }, { "lowMidQ", 1.0f }, { "lowMidDynamic", 1.0f }, { "lowMidDynamicThreshold", -12.0f }, { "compressorThreshold", -18.0f }, { "compressorAttack", 7.0f }, { "compressorRelease", 2.0f }, { "punch", 15.0f }, { "lowCut", 1.0f }, { "tapeType", 2.0f }, { "tapeSaturation", 35.0f }, { "wowFlutter", 10.0f }, { "outputGain", -0.5f } } },
+        { 7, { { "compressorMode", 1.0f }, { "compressorThreshold", -30.0f }, { "compressorAttack", 4.0f }, { "compressorRelease", 1.0f }, { "compressorMakeup", 8.0f }, { "punch", 20.0f }, { "tapeSaturation", 45.0f }, { "highCut", 3.0f }, { "compressorRatio", 20.0f }, { "compressorMix", 50.0f }, { "outputGain", 0.5f } } },
+        { 16, { { "lowCut", 5.0f }, { "lowMidFreq", 0.5f }, { "lowMidGain", -1.0f }, { "lowMidQ", 1.2f }, { "lowMidDynamic", 1.0f }, { "lowMidDynamicThreshold", -15.0f }, { "highMidFreq", 4.0f }, { "highMidGain", 1.5f }, { "highMidQ", 2.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -18.0f }, { "highShelfFreq", 2.0f }, { "highShelfGain", 1.5f }, { "compressorMode", 1.0f }, { "compressorThreshold", -22.0f }, { "compressorAttack", 4.0f }, { "compressorRelease", 3.0f }, { "compressorMakeup", 4.0f }, { "tapeType", 3.0f }, { "tapeSaturation", 10.0f }, { "wowFlutter", 0.0f }, { "limit", -1.0f }, { "outputGain", 4.0f } } },
+        { 20, { { "lowCut", 1.0f }, { "compressorThreshold", -10.0f }, { "compressorAttack", 6.0f }, { "compressorRelease", 2.0f }, { "tapeType", 3.0f }, { "tapeSaturation", 15.0f }, { "wowFlutter", 5.0f }, { "compressorRatio", 2.0f }, { "outputGain", 0.5f } } },
+        { 21, { { "tapeType", 0.0f }, { "tapeSaturation", 70.0f }, { "wowFlutter", 60.0f }, { "highCut", 5.0f }, { "lowCut", 5.0f }, { "width", 70.0f }, { "outputGain", -2.0f } } },
+    };
 
-std::map<juce::String, float> expectedAfterLoading (DruskStripAudioProcessor& processor,
-                                                   const std::map<juce::String, float>& presetValues, float bypass)
-{
-    auto expected = allValues (processor);
+    std::map<juce::String, float> expectedAfterLoading (DruskStripAudioProcessor& processor,
+                                                        const std::map<juce::String, float>& presetValues, float bypass)
+    {
+        auto expected = allValues (processor);
 
-    for (auto& [id, value] : expected)
-        value = defaultOf (processor, id);
+        for (auto& [id, value] : expected)
+            value = defaultOf (processor, id);
 
-    for (const auto& [id, value] : presetValues)
-        expected[id] = value;
+        for (const auto& [id, value] : presetValues)
+            expected[id] = value;
 
-    expected["masterBypass"] = bypass;
-    return expected;
-}
+        expected["masterBypass"] = bypass;
+        return expected;
+    }
 
-void expectValues (DruskStripAudioProcessor& processor, const std::map<juce::String, float>& expected, const juce::String& context)
-{
-    for (const auto& [id, value] : expected)
-        EXPECT_NEAR (valueOf (processor, id), value, 1.0e-4f) << context << ": " << id;
-}
+    void expectValues (DruskStripAudioProcessor& processor, const std::map<juce::String, float>& expected, const juce::String& context)
+    {
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (valueOf (processor, id), value, 1.0e-4f) << context << ": " << id;
+    }
 
-std::map<juce::String, float> tableRow (int program)
-{
-    std::map<juce::String, float> values;
+    std::map<juce::String, float> tableRow (int program)
+    {
+        std::map<juce::String, float> values;
 
-    const auto table = channelstrip::factoryPresets();
+        const auto table = channelstrip::factoryPresets();
 
-    for (const auto& [id, value] : table[static_cast<size_t> (program)].values)
-        values[id] = value;
+        for (const auto& [id, value] : table[static_cast<size_t> (program)].values)
+            values[id] = value;
 
-    return values;
-}
+        return values;
+    }
 } // namespace
 
 TEST (ProgramList, ListsTheFactoryPresetsInOrder)
@@ -183,7 +168,8 @@ TEST (ProgramList, LoadingOverAnotherPresetResetsFirst)
 
     expectValues (*processor, expectedAfterLoading (*processor, tableRow (1), 0.0f), "Kick over Snare");
 
-    const auto indexOf = [&] (const juce::String& id) { return processor->apvts.getParameter (id)->getParameterIndex(); };
+    const auto indexOf = [&] (const juce::String& id)
+    { return processor->apvts.getParameter (id)->getParameterIndex(); };
     EXPECT_EQ (host.gestures[indexOf ("sustain")], 1);        // only reset
     EXPECT_EQ (host.gestures[indexOf ("lowCut")], 2);         // reset, then set
     EXPECT_EQ (host.gestures[indexOf ("compressorMode")], 2); // reset, then set back to FET
@@ -203,13 +189,27 @@ TEST (ProgramList, CurrentProgramAndItsReload)
     };
 
     const Case cases[] {
-        { "unchanged factory preset, same number", [] (auto& p) { p.setCurrentProgram (5); }, 5, 5, false },
-        { "modified preset reloads its own number", [] (auto& p) { p.setCurrentProgram (5); setValue (p, "lowGain", 6.0f); }, 5, 0, true },
-        { "modified preset ignores program 0", [] (auto& p) { p.setCurrentProgram (5); setValue (p, "lowGain", 6.0f); }, 0, 0, false },
-        { "no preset ignores program 0", [] (auto& p) { p.presetManager.loaded ({}, -1, {}); setValue (p, "lowGain", 6.0f); }, 0, 0, false },
-        { "no preset loads another number", [] (auto& p) { p.presetManager.loaded ({}, -1, {}); setValue (p, "lowGain", 6.0f); }, 4, 0, true },
-        { "out of range is ignored", [] (auto& p) { setValue (p, "lowGain", 6.0f); }, 99, 0, false },
-        { "negative is ignored", [] (auto& p) { setValue (p, "lowGain", 6.0f); }, -1, 0, false },
+        { "unchanged factory preset, same number", [] (auto& p)
+          { p.setCurrentProgram (5); },
+          5, 5, false },
+        { "modified preset reloads its own number", [] (auto& p)
+          { p.setCurrentProgram (5); setValue (p, "lowGain", 6.0f); },
+          5, 0, true },
+        { "modified preset ignores program 0", [] (auto& p)
+          { p.setCurrentProgram (5); setValue (p, "lowGain", 6.0f); },
+          0, 0, false },
+        { "no preset ignores program 0", [] (auto& p)
+          { p.presetManager.loaded ({}, -1, {}); setValue (p, "lowGain", 6.0f); },
+          0, 0, false },
+        { "no preset loads another number", [] (auto& p)
+          { p.presetManager.loaded ({}, -1, {}); setValue (p, "lowGain", 6.0f); },
+          4, 0, true },
+        { "out of range is ignored", [] (auto& p)
+          { setValue (p, "lowGain", 6.0f); },
+          99, 0, false },
+        { "negative is ignored", [] (auto& p)
+          { setValue (p, "lowGain", 6.0f); },
+          -1, 0, false },
     };
 
     for (const auto& c : cases)
@@ -253,11 +253,21 @@ TEST (PresetManager, ModifiedTestUsesTheSnapshotWithATolerance)
     };
 
     const Step steps[] {
-        { "bypass on", [&] { setValue (*processor, "masterBypass", 1.0f); }, false },
-        { "a change just under 1e-4", [&] { shape->setValueNotifyingHost (loaded + 0.99e-4f); }, false },
-        { "a change of 2e-4", [&] { shape->setValueNotifyingHost (loaded + 2.0e-4f); }, true },
-        { "moved back within 1e-4", [&] { shape->setValueNotifyingHost (loaded - 0.5e-4f); }, false },
-        { "no current preset", [&] { shape->setValueNotifyingHost (1.0f); manager.loaded ({}, -1, {}); setValue (*processor, "punch", 50.0f); }, false },
+        { "bypass on", [&]
+          { setValue (*processor, "masterBypass", 1.0f); },
+          false },
+        { "a change just under 1e-4", [&]
+          { shape->setValueNotifyingHost (loaded + 0.99e-4f); },
+          false },
+        { "a change of 2e-4", [&]
+          { shape->setValueNotifyingHost (loaded + 2.0e-4f); },
+          true },
+        { "moved back within 1e-4", [&]
+          { shape->setValueNotifyingHost (loaded - 0.5e-4f); },
+          false },
+        { "no current preset", [&]
+          { shape->setValueNotifyingHost (1.0f); manager.loaded ({}, -1, {}); setValue (*processor, "punch", 50.0f); },
+          false },
     };
 
     for (const auto& s : steps)

@@ -121,7 +121,8 @@ protected:
 class HostRecorder : public juce::AudioProcessorListener
 {
 public:
-    explicit HostRecorder (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
+    explicit HostRecorder (juce::AudioProcessor& processorToWatch) :
+        processor (processorToWatch)
     {
         processor.addListener (this);
     }

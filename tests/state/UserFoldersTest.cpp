@@ -9,33 +9,34 @@ namespace brannoval::test
 {
 namespace
 {
-/** Sets or clears an environment variable for one scope. */
-class ScopedVariable
-{
-public:
-    ScopedVariable (const char* nameToSet, const char* value) : name (nameToSet)
+    /** Sets or clears an environment variable for one scope. */
+    class ScopedVariable
     {
-        if (const auto* old = std::getenv (name))
-            previous = juce::String::fromUTF8 (old);
+    public:
+        ScopedVariable (const char* nameToSet, const char* value) :
+            name (nameToSet)
+        {
+            if (const auto* old = std::getenv (name))
+                previous = juce::String::fromUTF8 (old);
 
-        if (value == nullptr)
-            unsetenv (name);
-        else
-            setenv (name, value, 1);
-    }
+            if (value == nullptr)
+                unsetenv (name);
+            else
+                setenv (name, value, 1);
+        }
 
-    ~ScopedVariable()
-    {
-        if (previous.has_value())
-            setenv (name, previous->toRawUTF8(), 1);
-        else
-            unsetenv (name);
-    }
+        ~ScopedVariable()
+        {
+            if (previous.has_value())
+                setenv (name, previous->toRawUTF8(), 1);
+            else
+                unsetenv (name);
+        }
 
-private:
-    const char* name;
-    std::optional<juce::String> previous;
-};
+    private:
+        const char* name;
+        std::optional<juce::String> previous;
+    };
 } // namespace
 
 TEST (UserFolders, FollowTheXdgBaseDirectories)

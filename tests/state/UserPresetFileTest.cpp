@@ -9,31 +9,30 @@ namespace brannoval::test
 {
 namespace
 {
-const juce::String ownProduct { "Brannoval Channel Strip" };
+    const juce::String ownProduct { "Brannoval Channel Strip" };
 
-juce::String presetDocument (const juce::String& rootAttributes, const juce::String& stateChildren,
-                             const juce::String& stateAttributes = "stateVersion=\"8\"")
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BrannovalPreset " + rootAttributes + "><Parameters "
-         + stateAttributes + ">" + stateChildren + "</Parameters></BrannovalPreset>\r\n";
-}
+    juce::String presetDocument (const juce::String& rootAttributes, const juce::String& stateChildren,
+                                 const juce::String& stateAttributes = "stateVersion=\"8\"")
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BrannovalPreset " + rootAttributes + "><Parameters " + stateAttributes + ">" + stateChildren + "</Parameters></BrannovalPreset>\r\n";
+    }
 
-juce::String param (const juce::String& id, const juce::String& value)
-{
-    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
-}
+    juce::String param (const juce::String& id, const juce::String& value)
+    {
+        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+    }
 
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
+    juce::StringArray fileNamesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
 
-    // Hidden files too: a save must not leave its temporary file behind.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
+        // Hidden files too: a save must not leave its temporary file behind.
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
 
-    names.sort (false);
-    return names;
-}
+        names.sort (false);
+        return names;
+    }
 } // namespace
 
 TEST (UserPresetFiles, LegalNameCleansWhatTheUserTyped)
@@ -158,9 +157,12 @@ TEST_F (UserPresets, SavingFailuresSayWhyAndChangeNothing)
         { "factory name", [] {}, "Kick", "\"Kick\" is the name of a factory preset. Please choose another name." },
         { "former factory name", [] {}, "Punchy Snare",
           "\"Punchy Snare\" is the name of a factory preset. Please choose another name." },
-        { "folder cannot be created", [=] { folder.getParentDirectory().createDirectory(); folder.replaceWithText ("a file"); },
+        { "folder cannot be created", [=]
+          { folder.getParentDirectory().createDirectory(); folder.replaceWithText ("a file"); },
           "Take", "Couldn't create " + folder.getFullPathName() },
-        { "file cannot be written", [=] { blocked.getChildFile ("inside").create(); }, "Blocked",
+        { "file cannot be written", [=]
+          { blocked.getChildFile ("inside").create(); },
+          "Blocked",
           "Couldn't save " + blocked.getFullPathName() + ". The folder may be read-only." },
     };
 
@@ -197,8 +199,7 @@ TEST_F (UserPresets, LoadingKeepsTheBypassAndResetsWhatTheFileLacks)
     {
         const auto file = writePresetFile ("Partial.brannoval-preset",
                                            presetDocument ("product=\"Brannoval Channel Strip\" name=\"Partial\"",
-                                                           param ("lowGain", "-3") + param ("masterBypass", bypass > 0 ? "0" : "1")
-                                                               + param ("masterBypass", bypass > 0 ? "0" : "1")));
+                                                           param ("lowGain", "-3") + param ("masterBypass", bypass > 0 ? "0" : "1") + param ("masterBypass", bypass > 0 ? "0" : "1")));
         auto processor = makeProcessor();
         processor->setCurrentProgram (13);
         setValue (*processor, "masterBypass", bypass);
@@ -208,7 +209,8 @@ TEST_F (UserPresets, LoadingKeepsTheBypassAndResetsWhatTheFileLacks)
 
         for (const auto& [id, value] : allValues (*processor))
         {
-            const auto expected = id == "lowGain" ? -3.0f : id == "masterBypass" ? bypass : defaultOf (*processor, id);
+            const auto expected = id == "lowGain" ? -3.0f : id == "masterBypass" ? bypass
+                                                                                 : defaultOf (*processor, id);
             EXPECT_EQ (value, expected) << id << " with bypass " << bypass;
         }
 
@@ -246,7 +248,8 @@ TEST_F (UserPresets, FilesThatCannotBeUsedAreRefusedAndChangeNothing)
     folder.createDirectory();
 
     const auto valid = presetDocument ("product=\"Brannoval Channel Strip\" name=\"x\"", param ("lowGain", "-3"));
-    const auto at = [&] (const char* name) { return folder.getChildFile (name); };
+    const auto at = [&] (const char* name)
+    { return folder.getChildFile (name); };
 
     struct Case
     {
@@ -255,20 +258,34 @@ TEST_F (UserPresets, FilesThatCannotBeUsedAreRefusedAndChangeNothing)
     };
 
     const Case cases[] {
-        { "missing", [&] { return at ("Missing.brannoval-preset"); } },
-        { "folder", [&] { at ("Folder.brannoval-preset").createDirectory(); return at ("Folder.brannoval-preset"); } },
-        { "pipe", [&] { ::mkfifo (at ("Pipe.brannoval-preset").getFullPathName().toRawUTF8(), 0600); return at ("Pipe.brannoval-preset"); } },
-        { "device", [&] { juce::File ("/dev/zero").createSymbolicLink (at ("Zero.brannoval-preset"), true); return at ("Zero.brannoval-preset"); } },
-        { "larger than 256 KiB", [&] { at ("Big.brannoval-preset").replaceWithText (valid + juce::String::repeatedString (" ", 256 * 1024)); return at ("Big.brannoval-preset"); } },
-        { "empty", [&] { at ("Empty.brannoval-preset").create(); return at ("Empty.brannoval-preset"); } },
-        { "not XML", [&] { at ("Text.brannoval-preset").replaceWithText ("lowGain = -3"); return at ("Text.brannoval-preset"); } },
-        { "cut short", [&] { at ("Cut.brannoval-preset").replaceWithText (valid.substring (0, 80)); return at ("Cut.brannoval-preset"); } },
-        { "another root", [&] { at ("Root.brannoval-preset").replaceWithText (valid.replace ("BrannovalPreset", "OtherPreset")); return at ("Root.brannoval-preset"); } },
-        { "no state element", [&] { at ("NoState.brannoval-preset").replaceWithText ("<BrannovalPreset product=\"Brannoval Channel Strip\"/>"); return at ("NoState.brannoval-preset"); } },
-        { "no product", [&] { at ("NoProduct.brannoval-preset").replaceWithText (valid.replace ("product=\"Brannoval Channel Strip\"", "")); return at ("NoProduct.brannoval-preset"); } },
-        { "product in other case", [&] { at ("Case.brannoval-preset").replaceWithText (valid.replace ("Channel Strip", "channel strip")); return at ("Case.brannoval-preset"); } },
-        { "another product", [&] { at ("Other.brannoval-preset").replaceWithText (valid.replace ("Channel Strip", "Vocal Strip")); return at ("Other.brannoval-preset"); } },
-        { "entities", [&] { at ("Entity.brannoval-preset").replaceWithText ("<!DOCTYPE p [<!ENTITY z SYSTEM \"/dev/zero\">]>" + valid.replace ("name=\"x\"", "name=\"&z;\"")); return at ("Entity.brannoval-preset"); } },
+        { "missing", [&]
+          { return at ("Missing.brannoval-preset"); } },
+        { "folder", [&]
+          { at ("Folder.brannoval-preset").createDirectory(); return at ("Folder.brannoval-preset"); } },
+        { "pipe", [&]
+          { ::mkfifo (at ("Pipe.brannoval-preset").getFullPathName().toRawUTF8(), 0600); return at ("Pipe.brannoval-preset"); } },
+        { "device", [&]
+          { juce::File ("/dev/zero").createSymbolicLink (at ("Zero.brannoval-preset"), true); return at ("Zero.brannoval-preset"); } },
+        { "larger than 256 KiB", [&]
+          { at ("Big.brannoval-preset").replaceWithText (valid + juce::String::repeatedString (" ", 256 * 1024)); return at ("Big.brannoval-preset"); } },
+        { "empty", [&]
+          { at ("Empty.brannoval-preset").create(); return at ("Empty.brannoval-preset"); } },
+        { "not XML", [&]
+          { at ("Text.brannoval-preset").replaceWithText ("lowGain = -3"); return at ("Text.brannoval-preset"); } },
+        { "cut short", [&]
+          { at ("Cut.brannoval-preset").replaceWithText (valid.substring (0, 80)); return at ("Cut.brannoval-preset"); } },
+        { "another root", [&]
+          { at ("Root.brannoval-preset").replaceWithText (valid.replace ("BrannovalPreset", "OtherPreset")); return at ("Root.brannoval-preset"); } },
+        { "no state element", [&]
+          { at ("NoState.brannoval-preset").replaceWithText ("<BrannovalPreset product=\"Brannoval Channel Strip\"/>"); return at ("NoState.brannoval-preset"); } },
+        { "no product", [&]
+          { at ("NoProduct.brannoval-preset").replaceWithText (valid.replace ("product=\"Brannoval Channel Strip\"", "")); return at ("NoProduct.brannoval-preset"); } },
+        { "product in other case", [&]
+          { at ("Case.brannoval-preset").replaceWithText (valid.replace ("Channel Strip", "channel strip")); return at ("Case.brannoval-preset"); } },
+        { "another product", [&]
+          { at ("Other.brannoval-preset").replaceWithText (valid.replace ("Channel Strip", "Vocal Strip")); return at ("Other.brannoval-preset"); } },
+        { "entities", [&]
+          { at ("Entity.brannoval-preset").replaceWithText ("<!DOCTYPE p [<!ENTITY z SYSTEM \"/dev/zero\">]>" + valid.replace ("name=\"x\"", "name=\"&z;\"")); return at ("Entity.brannoval-preset"); } },
     };
 
     for (const auto& c : cases)
@@ -328,17 +345,15 @@ TEST_F (UserPresets, SiblingFilesApplyWhatFitsAsGestures)
     siblingFolder.createDirectory();
     const auto file = siblingFolder.getChildFile ("Airy.brannoval-preset");
     file.replaceWithText (presetDocument ("product=\"Brannoval Vocal Strip\" name=\"Airy\"",
-                                          param ("highShelfGain", "3") + param ("lowGain", "12.0005") + param ("inputGain", "13")
-                                              + param ("outputGain", "nan") + "<PARAM id=\"tapeMix\"/>" + param ("vocalDeEss", "4")
-                                              + param ("masterBypass", "1") + param ("highDynamicThreshold", "-5")
-                                              + "<Other id=\"punch\" value=\"30\"/>",
+                                          param ("highShelfGain", "3") + param ("lowGain", "12.0005") + param ("inputGain", "13") + param ("outputGain", "nan") + "<PARAM id=\"tapeMix\"/>" + param ("vocalDeEss", "4") + param ("masterBypass", "1") + param ("highDynamicThreshold", "-5") + "<Other id=\"punch\" value=\"30\"/>",
                                           "stateVersion=\"7\""));
 
     setValue (*processor, "width", 130.0f);
     HostRecorder host (*processor);
     ASSERT_TRUE (manager.loadFile (file));
 
-    const auto indexOf = [&] (const juce::String& id) { return processor->apvts.getParameter (id)->getParameterIndex(); };
+    const auto indexOf = [&] (const juce::String& id)
+    { return processor->apvts.getParameter (id)->getParameterIndex(); };
 
     EXPECT_EQ (valueOf (*processor, "highShelfGain"), 3.0f);
     EXPECT_EQ (valueOf (*processor, "lowGain"), 12.0f) << "within 0.001 of the range";
