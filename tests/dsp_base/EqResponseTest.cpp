@@ -149,6 +149,25 @@ TEST (EqBands, FlatBandsAreTransparentWhateverTheirFrequencyQOrShape)
     }
 }
 
+TEST (EqBands, AMorphPartnerComingBackIntoUseStartsFromSilence)
+{
+    // In a morph the high band runs a second filter. Loud noise fills it, the shape leaves the
+    // morph (the partner falls idle, its memory frozen), the input falls silent, and the shape
+    // comes back: the partner must start from silence, not release what it held.
+    for (const auto morphShape : { 0.07f, 0.45f })
+    {
+        auto harness = baseRateHarness (withFlatEq ({ { "highShelfGain", 12.0f }, { "highShelfFreq", 0.0f }, { "highShape", morphShape } }), 48000.0, 64);
+        harness.process (noise (9600, 0.9f));
+        harness.set ("highShape", 0.3f);
+        harness.process (noise (4800, 0.9f, 2));
+        harness.process (std::vector<float> (24000, 0.0f));
+        harness.set ("highShape", morphShape);
+        const auto output = harness.process (std::vector<float> (9600, 0.0f));
+
+        EXPECT_LT (peak (output[0].data(), 9600), 1.0e-9f) << morphShape;
+    }
+}
+
 TEST (EqSection, ColourPassesSmallSignalsAtUnityAndRoundsFullScalePeaksAsymmetrically)
 {
     auto coloured = baseRateHarness (flatEq);
