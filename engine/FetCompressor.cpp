@@ -16,6 +16,7 @@ namespace
     constexpr double shortestTimeSeconds = 1.0e-6;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.6;
+    constexpr float ln10 = 2.302585093f;
 
     float staticReductionDb (float overDb, float ratio) noexcept
     {
@@ -57,17 +58,16 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
 
     const auto programCoefficient = static_cast<float> (std::exp (-1.0 / (programSeconds * sampleRate)));
     const auto attackCoefficient = static_cast<float> (std::exp (-1.0 / (std::max (attackSeconds, shortestTimeSeconds) * sampleRate)));
+    auto* const left = channels[0];
+    auto* const right = channels[numChannels > 1 ? 1 : 0];
     auto result = 0.0f;
 
     for (int j = 0; j < numSamples; ++j)
     {
         const auto fraction = static_cast<float> (j + 1) / static_cast<float> (numSamples);
 
-        auto detected = 0.0f;
-
-        for (int c = 0; c < numChannels; ++c)
-            detected = std::max (detected, std::abs (lastOutput[c]));
-
+        // A mono signal runs in both lanes, so the louder lane is the one channel.
+        const auto detected = std::max (std::abs (lastOutput[0]), std::abs (lastOutput[1]));
         const auto levelDb = detected > 0.0f ? std::max (20.0f * std::log10 (detected), floorDb) : floorDb;
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
         const auto ratio = ratioStart + (ratioEnd - ratioStart) * fraction;
@@ -82,33 +82,35 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
 
         if (! (target > previous))
         {
+            // The release stretches as the reduction grows.
             const auto stretchedRelease = releaseSeconds * (1.0 + 0.04 * static_cast<double> (previous));
             coefficient = static_cast<float> (std::exp (-1.0 / (std::max (stretchedRelease, shortestTimeSeconds) * sampleRate)));
         }
 
         envelope = previous * coefficient + target * (1.0f - coefficient);
 
-        const auto gain = envelope < 100.0f ? std::pow (10.0f, -0.05f * envelope) : 0.0f;
+        const auto gain = envelope < 100.0f ? std::exp (-0.05f * ln10 * envelope) : 0.0f;
         const auto makeup = makeupStart + (makeupEnd - makeupStart) * fraction;
         const auto mix = mixStart + (mixEnd - mixStart) * fraction;
         result = std::max (result, mix * envelope);
 
         const auto e = static_cast<double> (envelope);
+        const auto dry = lanes::load (left[j], right[j]);
+        const auto u = lanes::clamp (dry * lanes::broadcast (static_cast<double> (gain)), -colourInputLimit, colourInputLimit);
+        const auto y = colourBand.process (u);
+        const auto d = u + lanes::broadcast (0.0055 + 0.0004 * e) * u * u - lanes::broadcast (0.01 + 0.001 * e) * u * u * u
+                     + lanes::broadcast (0.005 * e) * y * y - lanes::broadcast (0.0012 * e) * y * y * y;
+        const auto w = dcBlock.process (d);
+        const auto l = lowBand.process (w);
+        const auto wet = w + lanes::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
+        const auto out = dry + (wet * lanes::broadcast (static_cast<double> (makeup)) - dry) * lanes::broadcast (static_cast<double> (mix));
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto x = channels[c][j];
-            const auto u = std::clamp (static_cast<double> (x) * static_cast<double> (gain), -colourInputLimit, colourInputLimit);
-            const auto y = colourBand.process (u, c);
-            const auto d = u + (0.0055 + 0.0004 * e) * u * u - (0.01 + 0.001 * e) * u * u * u
-                         + 0.005 * e * y * y - 0.0012 * e * y * y * y;
-            const auto w = dcBlock.process (d, c);
-            const auto l = lowBand.process (w, c);
-            const auto wet = w + std::tanh (lowBandDrive * l) / lowBandDrive - l;
-            lastOutput[c] = static_cast<float> (wet);
-            const auto dry = static_cast<double> (x);
-            channels[c][j] = static_cast<float> (dry + (wet * static_cast<double> (makeup) - dry) * static_cast<double> (mix));
-        }
+        lastOutput[0] = static_cast<float> (wet[0]);
+        lastOutput[1] = static_cast<float> (wet[1]);
+        left[j] = static_cast<float> (out[0]);
+
+        if (numChannels > 1)
+            right[j] = static_cast<float> (out[1]);
     }
 
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoLanes.h"
+
 #include <cmath>
 
 namespace brannoval
@@ -10,100 +12,120 @@ namespace stageFilters
     inline constexpr double twoPi = 6.283185307179586476925286766559;
 }
 
-/** A first-order filter for two channels, designed by the bilinear transform without pre-warping
-    and run in double precision: y = b0 x + b1 x1 - a1 y1. */
+/** A first-order filter for a stereo pair (one channel per lane), designed by the bilinear transform
+    without pre-warping and run in double precision: y = b0 x + b1 x1 - a1 y1. */
 struct StereoFirstOrder
 {
+    void setCoefficients (double newB0, double newB1, double newA1) noexcept
+    {
+        b0 = lanes::broadcast (newB0);
+        b1 = lanes::broadcast (newB1);
+        a1 = lanes::broadcast (newA1);
+    }
+
     void setLowPass (double frequencyHz, double sampleRate) noexcept
     {
         const auto k = 2.0 * sampleRate;
         const auto tau = 1.0 / (stageFilters::twoPi * frequencyHz);
-        b0 = b1 = 1.0 / (1.0 + k * tau);
-        a1 = (1.0 - k * tau) / (1.0 + k * tau);
+        setCoefficients (1.0 / (1.0 + k * tau), 1.0 / (1.0 + k * tau), (1.0 - k * tau) / (1.0 + k * tau));
     }
 
     void setHighPass (double frequencyHz, double sampleRate) noexcept
     {
         const auto k = 2.0 * sampleRate;
         const auto omega = stageFilters::twoPi * frequencyHz;
-        b0 = k / (k + omega);
-        b1 = -k / (k + omega);
-        a1 = (omega - k) / (k + omega);
+        setCoefficients (k / (k + omega), -k / (k + omega), (omega - k) / (k + omega));
     }
 
-    double process (double x, int channel) noexcept
+    Lanes process (Lanes x) noexcept
     {
-        const auto y = b0 * x + b1 * x1[channel] - a1 * y1[channel];
-        x1[channel] = x;
-        y1[channel] = y;
+        const auto y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
         return y;
     }
 
     void clear() noexcept
     {
-        x1[0] = x1[1] = y1[0] = y1[1] = 0.0;
+        x1 = y1 = Lanes {};
     }
 
-    double b0 = 1.0, b1 = 0.0, a1 = 0.0;
-    double x1[2] {}, y1[2] {};
+    Lanes b0 { 1.0, 1.0 }, b1 {}, a1 {};
+    Lanes x1 {}, y1 {};
 };
 
-/** A biquad for two channels in transposed direct form II, double precision, with the cookbook
-    designs the oversampled stages use. */
+/** A biquad for a stereo pair (one channel per lane) in transposed direct form II, double precision,
+    with the cookbook designs the oversampled stages use. */
 struct StereoBiquad
 {
+    void setCoefficients (double newB0, double newB1, double newB2, double newA1, double newA2) noexcept
+    {
+        b0 = lanes::broadcast (newB0);
+        b1 = lanes::broadcast (newB1);
+        b2 = lanes::broadcast (newB2);
+        a1 = lanes::broadcast (newA1);
+        a2 = lanes::broadcast (newA2);
+    }
+
+    /** High-pass with alpha = sin(omega) / alphaDivisor, from the cosine and sine of omega. */
+    void setHighPassFrom (double cosine, double sine, double alphaDivisor) noexcept
+    {
+        const auto alpha = sine / alphaDivisor;
+        const auto norm = 1.0 / (1.0 + alpha);
+        setCoefficients ((1.0 + cosine) * 0.5 * norm, -(1.0 + cosine) * norm, (1.0 + cosine) * 0.5 * norm,
+                         -2.0 * cosine * norm, (1.0 - alpha) * norm);
+    }
+
+    /** Low-pass with alpha = sin(omega) / alphaDivisor, from the cosine and sine of omega. */
+    void setLowPassFrom (double cosine, double sine, double alphaDivisor) noexcept
+    {
+        const auto alpha = sine / alphaDivisor;
+        const auto norm = 1.0 / (1.0 + alpha);
+        setCoefficients ((1.0 - cosine) * 0.5 * norm, (1.0 - cosine) * norm, (1.0 - cosine) * 0.5 * norm,
+                         -2.0 * cosine * norm, (1.0 - alpha) * norm);
+    }
+
+    /** Peaking filter with amplitude A = 10^(gain / 40) and alpha = sin(omega) / alphaDivisor. */
+    void setPeakFrom (double cosine, double sine, double amplitude, double alphaDivisor) noexcept
+    {
+        const auto alpha = sine / alphaDivisor;
+        const auto norm = 1.0 / (1.0 + alpha / amplitude);
+        setCoefficients ((1.0 + alpha * amplitude) * norm, -2.0 * cosine * norm, (1.0 - alpha * amplitude) * norm,
+                         -2.0 * cosine * norm, (1.0 - alpha / amplitude) * norm);
+    }
+
+    static double omegaOf (double frequencyHz, double sampleRate) noexcept
+    {
+        return stageFilters::twoPi * frequencyHz / sampleRate;
+    }
+
     void setHighPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept
     {
-        const auto omega = stageFilters::twoPi * frequencyHz / sampleRate;
-        const auto cosine = std::cos (omega);
-        const auto alpha = std::sin (omega) / alphaDivisor;
-        const auto norm = 1.0 / (1.0 + alpha);
-        b0 = b2 = (1.0 + cosine) * 0.5 * norm;
-        b1 = -(1.0 + cosine) * norm;
-        a1 = -2.0 * cosine * norm;
-        a2 = (1.0 - alpha) * norm;
+        const auto omega = omegaOf (frequencyHz, sampleRate);
+        setHighPassFrom (std::cos (omega), std::sin (omega), alphaDivisor);
     }
 
     void setLowPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept
     {
-        const auto omega = stageFilters::twoPi * frequencyHz / sampleRate;
-        const auto cosine = std::cos (omega);
-        const auto alpha = std::sin (omega) / alphaDivisor;
-        const auto norm = 1.0 / (1.0 + alpha);
-        b0 = b2 = (1.0 - cosine) * 0.5 * norm;
-        b1 = (1.0 - cosine) * norm;
-        a1 = -2.0 * cosine * norm;
-        a2 = (1.0 - alpha) * norm;
+        const auto omega = omegaOf (frequencyHz, sampleRate);
+        setLowPassFrom (std::cos (omega), std::sin (omega), alphaDivisor);
     }
 
-    /** Peaking filter: amplitude A = 10^(gain / 40), alpha = sin(omega) / alphaDivisor. */
-    void setPeak (double frequencyHz, double sampleRate, double amplitude, double alphaDivisor) noexcept
+    Lanes process (Lanes x) noexcept
     {
-        const auto omega = stageFilters::twoPi * frequencyHz / sampleRate;
-        const auto cosine = std::cos (omega);
-        const auto alpha = std::sin (omega) / alphaDivisor;
-        const auto norm = 1.0 / (1.0 + alpha / amplitude);
-        b0 = (1.0 + alpha * amplitude) * norm;
-        b1 = a1 = -2.0 * cosine * norm;
-        b2 = (1.0 - alpha * amplitude) * norm;
-        a2 = (1.0 - alpha / amplitude) * norm;
-    }
-
-    double process (double x, int channel) noexcept
-    {
-        const auto y = b0 * x + s1[channel];
-        s1[channel] = b1 * x - a1 * y + s2[channel];
-        s2[channel] = b2 * x - a2 * y;
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
         return y;
     }
 
     void clear() noexcept
     {
-        s1[0] = s1[1] = s2[0] = s2[1] = 0.0;
+        s1 = s2 = Lanes {};
     }
 
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double s1[2] {}, s2[2] {};
+    Lanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};
+    Lanes s1 {}, s2 {};
 };
 
 } // namespace brannoval

@@ -88,15 +88,28 @@ namespace
 
     double decibelsToGain (double decibels) noexcept
     {
-        return std::pow (10.0, decibels / 20.0);
+        return std::exp (decibels * 0.11512925464970228); // 10^(dB / 20)
     }
 
-    // Soft saturation normalised to unit slope at its resting point.
-    double normalisedTanh (double x, double drive, double restingPoint) noexcept
+    /** A soft saturation tanh(drive x), moved so that it rests at 0 for the input restingPoint and
+        scaled to unit slope there. */
+    struct RestingSaturation
     {
-        const auto rest = std::tanh (drive * restingPoint);
-        return (std::tanh (drive * x) - rest) / (drive * (1.0 - rest * rest));
-    }
+        RestingSaturation (double newDrive, double restingPoint) noexcept
+            : drive (newDrive), rest (std::tanh (drive * restingPoint)), scale (1.0 / (drive * (1.0 - rest * rest)))
+        {
+        }
+
+        Lanes operator() (Lanes x) const noexcept
+        {
+            return (lanes::tanh (lanes::broadcast (drive) * x) - lanes::broadcast (rest)) * lanes::broadcast (scale);
+        }
+
+        double drive, rest, scale;
+    };
+
+    const RestingSaturation recordSaturation { 0.7, 0.006 };
+    const RestingSaturation outputSaturation { 0.4, 0.01 };
 }
 
 const std::array<TapeModel::Voicing, TapeModel::numTapeTypes> TapeModel::voices {{
@@ -152,6 +165,7 @@ void TapeModel::prepare (double baseRate, double oversampledRate)
     outputBand.setLowPass (110.0, sampleRate);
     inputBand.setLowPass (140.0, sampleRate);
     dcBlock.setHighPass (5.0, sampleRate);
+    designedFrom = {};
     designFilters();
     clear();
 }
@@ -176,8 +190,7 @@ void TapeModel::clearRecordAndPlayback() noexcept
     for (auto* filter : { &subsonic, &bump, &dip, &bandLimit })
         filter->clear();
 
-    for (int c = 0; c < 2; ++c)
-        magnetisation[c] = lastField[c] = 0.0;
+    magnetisation = lastField = Lanes {};
 }
 
 void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
@@ -198,33 +211,108 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
 
 void TapeModel::designFilters() noexcept
 {
+    auto& from = designedFrom;
+    const auto omegaPerHz = juce::MathConstants<double>::twoPi / sampleRate;
+
+    if (current[emphasisTime] != from.emphasisTime)
+        designEmphasis();
+
+    if (current[subsonicFrequency] != from.subsonicFrequency)
+    {
+        from.subsonicFrequency = current[subsonicFrequency];
+        const auto omega = omegaPerHz * from.subsonicFrequency;
+        subsonic.setHighPassFrom (std::cos (omega), std::sin (omega), 1.414);
+    }
+
+    const auto bumpMoved = current[bumpFrequency] != from.bumpFrequency || current[bumpGain] != from.bumpGain || current[bumpQ] != from.bumpQ;
+
+    if (current[bumpFrequency] != from.bumpFrequency)
+    {
+        from.bumpFrequency = current[bumpFrequency];
+        from.bumpCosine = std::cos (omegaPerHz * from.bumpFrequency);
+        from.bumpSine = std::sin (omegaPerHz * from.bumpFrequency);
+    }
+
+    if (current[bumpGain] != from.bumpGain)
+    {
+        from.bumpGain = current[bumpGain];
+        from.bumpAmplitude = std::pow (10.0, from.bumpGain / 40.0);
+    }
+
+    if (bumpMoved)
+    {
+        from.bumpQ = current[bumpQ];
+        bump.setPeakFrom (from.bumpCosine, from.bumpSine, from.bumpAmplitude, 2.0 * from.bumpQ);
+    }
+
+    const auto dipMoved = current[dipFrequency] != from.dipFrequency || current[dipGain] != from.dipGain;
+
+    if (current[dipFrequency] != from.dipFrequency)
+    {
+        from.dipFrequency = current[dipFrequency];
+        from.dipCosine = std::cos (omegaPerHz * from.dipFrequency);
+        from.dipSine = std::sin (omegaPerHz * from.dipFrequency);
+    }
+
+    if (current[dipGain] != from.dipGain)
+    {
+        from.dipGain = current[dipGain];
+        from.dipAmplitude = std::pow (10.0, from.dipGain / 40.0);
+    }
+
+    if (dipMoved)
+        dip.setPeakFrom (from.dipCosine, from.dipSine, from.dipAmplitude, 2.8);
+
+    const auto bandLimitHz = std::min (0.45 * sampleRate, current[bandwidth]);
+
+    if (bandLimitHz != from.bandLimit)
+    {
+        from.bandLimit = bandLimitHz;
+        const auto omega = omegaPerHz * bandLimitHz;
+        bandLimit.setLowPassFrom (std::cos (omega), std::sin (omega), 1.1);
+    }
+
+    if (current[shelfGain] != from.shelfGain || current[shelfFrequency] != from.shelfFrequency)
+    {
+        from.shelfGain = current[shelfGain];
+        from.shelfFrequency = current[shelfFrequency];
+        const auto k = 2.0 * sampleRate;
+        const auto amount = decibelsToGain (from.shelfGain);
+        const auto warped = std::sqrt (amount) * std::tan (juce::MathConstants<double>::pi * std::min (0.49 * sampleRate, from.shelfFrequency) / sampleRate) * k;
+        shelf.setCoefficients ((amount * k + warped) / (k + warped), (warped - amount * k) / (k + warped), (warped - k) / (k + warped));
+    }
+
+    if (current[referenceLevel] != from.referenceLevel || current[driveDb] != from.driveDb || current[reversibility] != from.reversibility)
+        designGains();
+}
+
+void TapeModel::designEmphasis() noexcept
+{
+    designedFrom.emphasisTime = current[emphasisTime];
     const auto k = 2.0 * sampleRate;
-    const auto tau = current[emphasisTime];
-    preEmphasis.b0 = (1.0 + k * tau) / (1.0 + k * tau / 10.0);
-    preEmphasis.b1 = (1.0 - k * tau) / (1.0 + k * tau / 10.0);
-    preEmphasis.a1 = (1.0 - k * tau / 10.0) / (1.0 + k * tau / 10.0);
-    deEmphasis.b0 = (1.0 + k * tau / 10.0) / (1.0 + k * tau);
-    deEmphasis.b1 = (1.0 - k * tau / 10.0) / (1.0 + k * tau);
-    deEmphasis.a1 = (1.0 - k * tau) / (1.0 + k * tau);
+    const auto tau = designedFrom.emphasisTime;
+    preEmphasis.setCoefficients ((1.0 + k * tau) / (1.0 + k * tau / 10.0), (1.0 - k * tau) / (1.0 + k * tau / 10.0),
+                                 (1.0 - k * tau / 10.0) / (1.0 + k * tau / 10.0));
+    deEmphasis.setCoefficients ((1.0 + k * tau / 10.0) / (1.0 + k * tau), (1.0 - k * tau / 10.0) / (1.0 + k * tau),
+                                (1.0 - k * tau) / (1.0 + k * tau));
+}
 
-    subsonic.setHighPass (current[subsonicFrequency], sampleRate, 1.414);
-    bump.setPeak (current[bumpFrequency], sampleRate, std::pow (10.0, current[bumpGain] / 40.0), 2.0 * current[bumpQ]);
-    dip.setPeak (current[dipFrequency], sampleRate, std::pow (10.0, current[dipGain] / 40.0), 2.8);
-    bandLimit.setLowPass (std::min (0.45 * sampleRate, current[bandwidth]), sampleRate, 1.1);
+void TapeModel::designGains() noexcept
+{
+    auto& from = designedFrom;
+    from.referenceLevel = current[referenceLevel];
+    from.driveDb = current[driveDb];
+    from.reversibility = current[reversibility];
+    hysteresisReversibility = from.reversibility;
 
-    const auto shelfAmount = decibelsToGain (current[shelfGain]);
-    const auto warped = std::sqrt (shelfAmount) * std::tan (juce::MathConstants<double>::pi * std::min (0.49 * sampleRate, current[shelfFrequency]) / sampleRate) * k;
-    shelf.b0 = (shelfAmount * k + warped) / (k + warped);
-    shelf.b1 = (warped - shelfAmount * k) / (k + warped);
-    shelf.a1 = (warped - k) / (k + warped);
+    const auto reference = decibelsToGain (from.referenceLevel - 18.0);
+    const auto drive = decibelsToGain (from.driveDb);
+    const auto slope = 0.338 * from.reversibility - 0.0019;
+    fieldGain = static_cast<float> (fieldShape (from.reversibility) * drive / reference);
 
-    hysteresisReversibility = current[reversibility];
-
-    const auto reference = decibelsToGain (current[referenceLevel] - 18.0);
-    const auto drive = decibelsToGain (current[driveDb]);
-    const auto slope = 0.338 * current[reversibility] - 0.0019;
-    fieldGain = static_cast<float> (fieldShape (current[reversibility]) * drive / reference);
-    recordGain = std::pow (drive, 0.6) / (reference * 1.9952623149688795);
+    // drive^0.6 = 10^(0.6 driveDb / 20); the last factor is 10^(6 / 20).
+    recordGain = decibelsToGain (0.6 * from.driveDb) / (reference * 1.9952623149688795);
+    inverseRecordGain = 1.0 / recordGain;
 
     const auto scaledField = slope * static_cast<double> (fieldGain);
     outputScale = static_cast<float> (std::sqrt ((0.35 * scaledField) * (0.35 * scaledField) + 1.0) / scaledField);
@@ -240,13 +328,16 @@ void TapeModel::glide() noexcept
         auto& value = current[column];
         const auto aim = target[column];
 
+        if (value == aim || rule.kind == Glide::none)
+            continue;
+
         if (rule.kind == Glide::geometric)
         {
             const auto logRatio = std::log (aim / value);
 
             if (std::abs (logRatio) > rule.threshold)
             {
-                value *= std::pow (aim / value, glideStep);
+                value *= std::exp (logRatio * glideStep);
                 moved = true;
             }
             else
@@ -254,17 +345,14 @@ void TapeModel::glide() noexcept
                 value = aim;
             }
         }
-        else if (rule.kind == Glide::linear)
+        else if (std::abs (aim - value) > rule.threshold)
         {
-            if (std::abs (aim - value) > rule.threshold)
-            {
-                value += (aim - value) * glideStep;
-                moved = true;
-            }
-            else
-            {
-                value = aim;
-            }
+            value += (aim - value) * glideStep;
+            moved = true;
+        }
+        else
+        {
+            value = aim;
         }
     }
 
@@ -280,18 +368,31 @@ double TapeModel::nextDriftValue() noexcept
     return 2.0 * static_cast<double> (bits) / 4294967296.0 - 1.0;
 }
 
-double TapeModel::modulationSeconds (double depth) const noexcept
+struct TapeModel::Modulators
 {
-    const auto speed = current[transportSpeed];
-    const double phases[3] { phase1, phase2, phase3 };
-    auto seconds = 0.0;
+    /** The sines of the three modulator phases and the raised-cosine position of the drift. */
+    struct Rotation
+    {
+        void start (double phase, double step) noexcept
+        {
+            sine = std::sin (phase);
+            cosine = std::cos (phase);
+            stepSine = std::sin (step);
+            stepCosine = std::cos (step);
+        }
 
-    for (size_t i = 0; i < 3; ++i)
-        seconds += wowShares[i] * depth / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed) * std::sin (phases[i]);
+        void advance() noexcept
+        {
+            const auto nextSine = sine * stepCosine + cosine * stepSine;
+            cosine = cosine * stepCosine - sine * stepSine;
+            sine = nextSine;
+        }
 
-    const auto drift = driftFrom + (driftTo - driftFrom) * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * driftPhase));
-    return seconds + driftShare * depth * (driftSeconds / speed) / juce::MathConstants<double>::pi * drift;
-}
+        double sine = 0.0, cosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
+    };
+
+    Rotation waves[3], drift;
+};
 
 void TapeModel::advanceModulators() noexcept
 {
@@ -317,90 +418,132 @@ void TapeModel::advanceModulators() noexcept
     }
 }
 
-double TapeModel::magnetise (double field, int channel) noexcept
+Lanes TapeModel::magnetise (Lanes field) noexcept
 {
     const auto c = hysteresisReversibility;
-    const auto previousField = lastField[channel];
-    auto m = magnetisation[channel];
+    const auto previousField = lastField;
+    auto m = magnetisation;
 
     const auto fieldChange = field - previousField;
-    const auto direction = fieldChange >= 0.0 ? 1.0 : -1.0;
-    const auto numSteps = std::clamp (static_cast<int> (std::ceil (std::abs (fieldChange) / largestFieldStep)), 1, mostFieldSteps);
-    const auto step = fieldChange / static_cast<double> (numSteps);
+    const auto direction = lanes::select (fieldChange >= lanes::broadcast (0.0), lanes::broadcast (1.0), lanes::broadcast (-1.0));
 
-    const auto slope = [c, direction] (double h, double mx)
+    // Up to four midpoint steps, so that no step moves the field by more than 0.6.
+    const auto stepsNeeded = lanes::abs (fieldChange) / lanes::broadcast (largestFieldStep);
+    const auto rounded = lanes::roundToWhole (stepsNeeded);
+    const auto ceiling = lanes::select (rounded < stepsNeeded, rounded + lanes::broadcast (1.0), rounded);
+    const auto steps = lanes::select (ceiling == ceiling, lanes::clamp (ceiling, 1.0, static_cast<double> (mostFieldSteps)), lanes::broadcast (1.0));
+    const auto step = fieldChange / steps;
+
+    const auto pinningTerm = direction * lanes::broadcast (pinning * (1.0 - c));
+    const auto one = lanes::broadcast (1.0);
+    const auto zero = lanes::broadcast (0.0);
+    const auto smallSlope = saturation / 3.0;
+
+    // dM/dH of the model. With e = e^(2x) - 1 and s = e x, the Langevin function is L = Q / s with
+    // Q = (e + 2) x - e, and its slope is L' = P / s^2 with P = e^2 - 4 x^2 (e + 1); multiplying
+    // through by s leaves a single division. Below |x| = 0.0001, L = x / 3 and L' = 1 / 3.
+    const auto slope = [&] (Lanes h, Lanes mx)
     {
-        const auto x = h + coupling * mx;
-        double langevin, langevinSlope;
+        const auto x = h + lanes::broadcast (coupling) * mx;
+        const auto e = lanes::expm1 (x + x);
+        const auto s = e * x;
+        const auto q = (e + lanes::broadcast (2.0)) * x - e;
+        const auto p = e * e - lanes::broadcast (4.0) * x * x * (e + one);
 
-        if (std::abs (x) < 0.0001)
-        {
-            langevin = x / 3.0;
-            langevinSlope = 1.0 / 3.0;
-        }
-        else
-        {
-            const auto coth = 1.0 / std::tanh (x);
-            langevin = coth - 1.0 / x;
-            langevinSlope = 1.0 / (x * x) - coth * coth + 1.0;
-        }
+        // The distance d = Man - M and the denominator den = pinning term - coupling d, both times s.
+        const auto distance = lanes::broadcast (saturation) * q - mx * s;
+        auto denominator = pinningTerm * s - lanes::broadcast (coupling) * distance;
+        const auto floorScaled = lanes::broadcast (smallestDenominator) * s;
+        denominator = lanes::select (lanes::abs (denominator) < floorScaled, lanes::copySign (floorScaled, denominator + zero), denominator);
 
-        const auto anhysteretic = saturation * langevin;
-        const auto anhystereticSlope = saturation * langevinSlope;
-        const auto distance = anhysteretic - mx;
-        auto denominator = direction * pinning * (1.0 - c) - coupling * distance;
+        const auto irreversible = lanes::select (direction * distance > zero, lanes::broadcast (1.0 - c) * distance * s * s, zero);
+        const auto general = (lanes::broadcast (c * saturation) * p * denominator + irreversible)
+                           / (denominator * (s * s - lanes::broadcast (c * coupling * saturation) * p));
 
-        if (std::abs (denominator) < smallestDenominator)
-            denominator = denominator >= 0.0 ? smallestDenominator : -smallestDenominator;
+        // Near x = 0, the same formula unscaled with L = x / 3 and L' = 1 / 3.
+        const auto smallDistance = lanes::broadcast (smallSlope) * x - mx;
+        auto smallDenominator = pinningTerm - lanes::broadcast (coupling) * smallDistance;
+        smallDenominator = lanes::select (lanes::abs (smallDenominator) < lanes::broadcast (smallestDenominator),
+                                          lanes::copySign (lanes::broadcast (smallestDenominator), smallDenominator + zero), smallDenominator);
+        const auto smallIrreversible = lanes::select (direction * smallDistance > zero, lanes::broadcast (1.0 - c) * smallDistance, zero);
+        const auto small = (lanes::broadcast (c * smallSlope) * smallDenominator + smallIrreversible)
+                         / (smallDenominator * lanes::broadcast (1.0 - c * coupling * smallSlope));
 
-        const auto irreversible = direction * distance > 0.0 ? (1.0 - c) * distance / denominator : 0.0;
-        return (c * anhystereticSlope + irreversible) / (1.0 - c * coupling * anhystereticSlope);
+        return lanes::select (lanes::abs (x) < lanes::broadcast (0.0001), small, general);
     };
 
-    for (int s = 0; s < numSteps; ++s)
+    const auto mostSteps = static_cast<int> (lanes::largest (steps));
+
+    for (int i = 0; i < mostSteps; ++i)
     {
-        const auto k1 = slope (previousField + static_cast<double> (s) * step, m);
-        const auto halfway = m + 0.5 * step * k1;
-        const auto k2 = slope (previousField + (static_cast<double> (s) + 0.5) * step, halfway);
-        m += step * k2;
+        const auto index = lanes::broadcast (static_cast<double> (i));
+        const auto k1 = slope (previousField + index * step, m);
+        const auto halfway = m + lanes::broadcast (0.5) * step * k1;
+        const auto k2 = slope (previousField + (index + lanes::broadcast (0.5)) * step, halfway);
+        m = lanes::select (index < steps, m + step * k2, m);
     }
 
-    if (! std::isfinite (m))
-        m = 0.0;
-
-    m = std::clamp (m, -saturation, saturation);
-    magnetisation[channel] = m;
-    lastField[channel] = field;
+    const auto finite = (m - m) == zero;
+    m = lanes::clamp (lanes::select (finite, m, zero), -saturation, saturation);
+    magnetisation = m;
+    lastField = field;
     return m;
 }
 
-double TapeModel::processWet (double input, int c) noexcept
+void TapeModel::recordSpan (Lanes* samples, int length) noexcept
 {
-    // Record stage: soft input saturation, then pre-emphasis.
-    const auto recorded = input * recordGain;
-    const auto inputLow = inputBand.process (recorded, c);
-    const auto v = recorded + std::tanh (inputLow) - inputLow + 0.006;
-    const auto emphasised = preEmphasis.process (normalisedTanh (v, 0.7, 0.006) / recordGain, c);
+    // Stage by stage over the span: the filters' recursions in their own passes, the saturations,
+    // which depend on nothing before them, in passes whose samples overlap freely.
+    Lanes low[maxSpan];
 
-    const auto scaledField = static_cast<float> (emphasised) * fieldGain;
-    const auto field = fieldLimit * std::tanh (static_cast<double> (scaledField) / fieldLimit);
-    const auto m = magnetise (field, c);
+    for (int j = 0; j < length; ++j)
+    {
+        samples[j] *= lanes::broadcast (recordGain);
+        low[j] = inputBand.process (samples[j]);
+    }
 
-    // Playback stage.
-    auto p = static_cast<double> (static_cast<float> (m / saturation) * outputScale);
-    p = deEmphasis.process (p, c);
-    p = subsonic.process (p, c);
-    p = bump.process (p, c);
-    p = dip.process (p, c);
-    p = bandLimit.process (p, c);
-    p = shelf.process (p, c);
+    // Soft input saturation of the low band, then the record saturation.
+    for (int j = 0; j < length; ++j)
+    {
+        const auto v = samples[j] + lanes::tanh (low[j]) - low[j] + lanes::broadcast (0.006);
+        samples[j] = recordSaturation (v) * lanes::broadcast (inverseRecordGain);
+    }
 
-    const auto outputLow = outputBand.process (p, c);
-    const auto u = p + std::tanh (0.9 * outputLow) / 0.9 - outputLow + 0.01;
-    return dcBlock.process (normalisedTanh (u, 0.4, 0.01), c);
+    for (int j = 0; j < length; ++j)
+        samples[j] = preEmphasis.process (samples[j]);
+
+    // The field into the magnetic model.
+    for (int j = 0; j < length; ++j)
+    {
+        const auto scaledField = __builtin_convertvector (__builtin_convertvector (samples[j], FloatLanes) * fieldGain, Lanes);
+        samples[j] = lanes::broadcast (fieldLimit) * lanes::tanh (scaledField * lanes::broadcast (1.0 / fieldLimit));
+    }
 }
 
-float TapeModel::readDelayed (const std::vector<float>& line, float delay) const noexcept
+void TapeModel::playbackSpan (Lanes* samples, int length) noexcept
+{
+    Lanes low[maxSpan];
+
+    for (int j = 0; j < length; ++j)
+    {
+        auto p = __builtin_convertvector (__builtin_convertvector (samples[j] / lanes::broadcast (saturation), FloatLanes) * outputScale, Lanes);
+        p = shelf.process (bandLimit.process (dip.process (bump.process (subsonic.process (deEmphasis.process (p))))));
+        low[j] = outputBand.process (p);
+        samples[j] = p;
+    }
+
+    // Soft saturation of the low band, then the output saturation.
+    for (int j = 0; j < length; ++j)
+    {
+        const auto u = samples[j] + lanes::tanh (lanes::broadcast (0.9) * low[j]) * lanes::broadcast (1.0 / 0.9) - low[j] + lanes::broadcast (0.01);
+        samples[j] = outputSaturation (u);
+    }
+
+    for (int j = 0; j < length; ++j)
+        samples[j] = dcBlock.process (samples[j]);
+}
+
+float TapeModel::readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept
 {
     const auto length = static_cast<int> (line.size());
     const auto at = [&] (int samplesBack)
@@ -413,62 +556,182 @@ float TapeModel::readDelayed (const std::vector<float>& line, float delay) const
         return line[static_cast<size_t> (index)];
     };
 
-    const auto whole = static_cast<int> (std::floor (delay));
-
-    if (static_cast<float> (whole) == delay)
-        return at (whole);
-
-    const auto q = static_cast<float> (whole + 1) - delay;
     const auto y0 = at (whole + 2), y1 = at (whole + 1), y2 = at (whole), y3 = at (whole - 1);
     const auto c1 = 0.5f * (y2 - y0);
     const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
     const auto c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-    return ((c3 * q + c2) * q + c1) * q + y1;
+    return ((c3 * fraction + c2) * fraction + c1) * fraction + y1;
 }
 
 void TapeModel::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd) noexcept
 {
-    const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
-    const auto length = static_cast<int> (delayLines[0].size());
-    const auto centre = static_cast<int> (centreDelay);
-
-    for (int j = 0; j < numSamples; ++j)
+    // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
+    // overlap; while the voicing glides, every sample is a span of its own, designed before it runs.
+    for (int start = 0; start < numSamples;)
     {
         if (gliding)
             glide();
 
-        const auto switchAmount = tapeOnStart + (tapeOnEnd - tapeOnStart) * static_cast<float> (j + 1) / static_cast<float> (numSamples);
+        const auto length = gliding ? 1 : std::min (numSamples - start, maxSpan);
+        processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd);
+        start += length;
+    }
+}
+
+void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
+                             float tapeOnStart, float tapeOnEnd) noexcept
+{
+    const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
+    const auto lineLength = static_cast<int> (delayLines[0].size());
+    const auto centre = static_cast<int> (centreDelay);
+    auto* const left = channels[0] + start;
+    auto* const right = channels[numChannels > 1 ? 1 : 0] + start;
+    auto& leftLine = delayLines[0];
+    auto& rightLine = delayLines[numChannels > 1 ? 1 : 0];
+    const auto speed = current[transportSpeed];
+
+    // Over a span the transport speed holds still, so the modulator sines follow their phases by rotation.
+    Modulators modulators;
+    const auto rotating = length > 1 && current[wowDepth] > 0.0;
+
+    if (rotating)
+    {
+        const double phases[3] { phase1, phase2, phase3 };
+
+        for (size_t i = 0; i < 3; ++i)
+            modulators.waves[i].start (phases[i], juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed / sampleRate);
+
+        modulators.drift.start (juce::MathConstants<double>::pi * driftPhase, juce::MathConstants<double>::pi * speed / (driftSeconds * sampleRate));
+    }
+
+    Lanes work[maxSpan];
+    float switchAmounts[maxSpan], leftDry[maxSpan], rightDry[maxSpan];
+
+    // The delay line: written every sample, read at the modulated delay.
+    for (int j = 0; j < length; ++j)
+    {
+        const auto switchAmount = tapeOnStart + (tapeOnEnd - tapeOnStart) * static_cast<float> (start + j + 1) / static_cast<float> (numSamples);
         const auto depth = static_cast<double> (switchAmount) * current[wowDepth];
-        const auto modulation = depth > 0.0 ? static_cast<float> (modulationSeconds (depth) * sampleRate) : 0.0f;
-        advanceModulators();
+        auto modulation = 0.0f;
 
-        const auto delay = std::clamp (std::tanh (modulation / maxModulation) * maxModulation + centreDelay,
-                                       3.0f, static_cast<float> (length - 4));
-
-        for (int c = 0; c < numChannels; ++c)
+        if (depth > 0.0)
         {
-            auto& line = delayLines[c];
-            const auto x = channels[c][j];
-            line[static_cast<size_t> (writeIndex)] = x;
-            const auto delayed = readDelayed (line, delay);
+            double sines[3];
+            double driftCosine;
 
-            if (! active)
+            if (rotating)
             {
-                channels[c][j] = delayed;
-                continue;
+                for (size_t i = 0; i < 3; ++i)
+                    sines[i] = modulators.waves[i].sine;
+
+                driftCosine = modulators.drift.cosine;
+            }
+            else
+            {
+                sines[0] = std::sin (phase1);
+                sines[1] = std::sin (phase2);
+                sines[2] = std::sin (phase3);
+                driftCosine = std::cos (juce::MathConstants<double>::pi * driftPhase);
             }
 
-            const auto wet = static_cast<float> (processWet (static_cast<double> (delayed), c));
-            auto dryIndex = writeIndex - centre;
+            auto seconds = 0.0;
 
-            if (dryIndex < 0)
-                dryIndex += length;
+            for (size_t i = 0; i < 3; ++i)
+                seconds += wowShares[i] * depth / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed) * sines[i];
 
-            const auto dry = line[static_cast<size_t> (dryIndex)];
-            channels[c][j] = dry + (wet - dry) * static_cast<float> (current[mix]) * switchAmount;
+            const auto drift = driftFrom + (driftTo - driftFrom) * (0.5 - 0.5 * driftCosine);
+            seconds += driftShare * depth * (driftSeconds / speed) / juce::MathConstants<double>::pi * drift;
+            modulation = static_cast<float> (seconds * sampleRate);
         }
 
-        writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
+        const auto wrapsDrift = driftPhase + speed / (driftSeconds * sampleRate) >= 1.0;
+        advanceModulators();
+
+        if (rotating)
+        {
+            for (auto& wave : modulators.waves)
+                wave.advance();
+
+            modulators.drift.advance();
+
+            // The drift's phase lost a whole turn: its angle moved back by pi.
+            if (wrapsDrift)
+            {
+                modulators.drift.sine = -modulators.drift.sine;
+                modulators.drift.cosine = -modulators.drift.cosine;
+            }
+        }
+
+        leftLine[static_cast<size_t> (writeIndex)] = left[j];
+        rightLine[static_cast<size_t> (writeIndex)] = right[j];
+
+        auto dryIndex = writeIndex - centre;
+
+        if (dryIndex < 0)
+            dryIndex += lineLength;
+
+        leftDry[j] = leftLine[static_cast<size_t> (dryIndex)];
+        rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
+        auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
+
+        if (modulation != 0.0f)
+        {
+            const auto delay = std::clamp (std::tanh (modulation / maxModulation) * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
+            const auto whole = static_cast<int> (std::floor (delay));
+
+            if (static_cast<float> (whole) != delay)
+            {
+                const auto fraction = static_cast<float> (whole + 1) - delay;
+                leftDelayed = readDelayed (leftLine, whole, fraction);
+                rightDelayed = readDelayed (rightLine, whole, fraction);
+            }
+            else
+            {
+                auto index = writeIndex - whole;
+
+                if (index < 0)
+                    index += lineLength;
+
+                leftDelayed = leftLine[static_cast<size_t> (index)];
+                rightDelayed = rightLine[static_cast<size_t> (index)];
+            }
+        }
+
+        switchAmounts[j] = switchAmount;
+        work[j] = lanes::load (leftDelayed, rightDelayed);
+        writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
+    }
+
+    if (! active)
+    {
+        for (int j = 0; j < length; ++j)
+        {
+            left[j] = static_cast<float> (work[j][0]);
+
+            if (numChannels > 1)
+                right[j] = static_cast<float> (work[j][1]);
+        }
+
+        return;
+    }
+
+    recordSpan (work, length);
+
+    for (int j = 0; j < length; ++j)
+        work[j] = magnetise (work[j]);
+
+    playbackSpan (work, length);
+
+    // Against the unmodulated delay: with the mix at 0 only the exact centre delay remains.
+    const auto mixAmount = static_cast<float> (current[mix]);
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto share = mixAmount * switchAmounts[j];
+        left[j] = leftDry[j] + (static_cast<float> (work[j][0]) - leftDry[j]) * share;
+
+        if (numChannels > 1)
+            right[j] = rightDry[j] + (static_cast<float> (work[j][1]) - rightDry[j]) * share;
     }
 }
 

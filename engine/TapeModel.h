@@ -25,6 +25,7 @@ public:
     };
 
     static constexpr int numVoicingColumns = driveDb;
+    static constexpr int maxSpan = 128;
     static constexpr int numTapeTypes = 4;
 
     using Settings = std::array<double, numColumns>;
@@ -59,27 +60,46 @@ public:
     const Settings& getCurrent() const noexcept { return current; }
 
 private:
+    /** The inputs a group of coefficients was last designed from; a group is redesigned only when
+        one of them moved. */
+    struct DesignedFrom
+    {
+        double emphasisTime = -1.0, subsonicFrequency = -1.0, bumpFrequency = -1.0, bumpGain = -1.0e9,
+               bumpQ = -1.0, dipFrequency = -1.0, dipGain = -1.0e9, bandLimit = -1.0, shelfFrequency = -1.0,
+               shelfGain = -1.0e9, referenceLevel = -1.0e9, driveDb = -1.0e9, reversibility = -1.0;
+        double bumpCosine = 0.0, bumpSine = 0.0, bumpAmplitude = 1.0, dipCosine = 0.0, dipSine = 0.0, dipAmplitude = 1.0;
+    };
+
+    /** The three wow modulators and the drift over one chunk: their sines follow the phases by
+        rotation while the transport speed holds still. */
+    struct Modulators;
+
     void designFilters() noexcept;
+    void designEmphasis() noexcept;
+    void designGains() noexcept;
     void glide() noexcept;
     double nextDriftValue() noexcept;
-    double modulationSeconds (double depth) const noexcept;
     void advanceModulators() noexcept;
-    double magnetise (double field, int channel) noexcept;
-    double processWet (double input, int channel) noexcept;
-    float readDelayed (const std::vector<float>& line, float delay) const noexcept;
+    void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
+                      float tapeOnStart, float tapeOnEnd) noexcept;
+    void recordSpan (Lanes* samples, int length) noexcept;
+    Lanes magnetise (Lanes field) noexcept;
+    void playbackSpan (Lanes* samples, int length) noexcept;
+    float readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept;
 
     double sampleRate = 192000.0;
     Settings current {};
     Settings target {};
     bool gliding = false;
     double glideStep = 0.0;
+    DesignedFrom designedFrom;
 
     StereoFirstOrder preEmphasis, deEmphasis;
     double hysteresisReversibility = 0.6;
-    double magnetisation[2] {}, lastField[2] {};
+    Lanes magnetisation {}, lastField {};
     StereoBiquad subsonic, bump, dip, bandLimit;
     StereoFirstOrder shelf, outputBand, inputBand, dcBlock;
-    double recordGain = 1.0;
+    double recordGain = 1.0, inverseRecordGain = 1.0;
     float fieldGain = 1.0f, outputScale = 1.0f;
 
     std::vector<float> delayLines[2];

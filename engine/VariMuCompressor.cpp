@@ -16,6 +16,7 @@ namespace
     constexpr double largestLowCutHz = 40.0;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.7;
+    constexpr double ln10Over20 = 0.11512925464970228;
 }
 
 void VariMuCompressor::prepare (double oversampledRate)
@@ -44,8 +45,7 @@ void VariMuCompressor::clear() noexcept
     colourBand.clear();
     dcBlock.clear();
 
-    for (int c = 0; c < 2; ++c)
-        rumbleInput[c] = rumbleOutput[c] = 0.0;
+    rumbleInput = rumbleOutput = Lanes {};
 }
 
 void VariMuCompressor::updateTimes (double attackSeconds, double releaseSeconds) noexcept
@@ -71,16 +71,18 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
     if (numSamples < 1)
         return 0.0f;
 
+    auto* const left = channels[0];
+    auto* const right = channels[numChannels > 1 ? 1 : 0];
+    const auto lowCutPerHz = juce::MathConstants<double>::twoPi / sampleRate;
     auto result = 0.0f;
 
     for (int j = 0; j < numSamples; ++j)
     {
         const auto fraction = static_cast<float> (j + 1) / static_cast<float> (numSamples);
 
-        auto detected = 0.0f;
-
-        for (int c = 0; c < numChannels; ++c)
-            detected = std::max (detected, static_cast<float> (std::abs (detectorFilter.process (lastOutput[c], c))));
+        // A mono signal runs in both lanes, so the louder lane is the one channel.
+        const auto heard = detectorFilter.process (lanes::load (lastOutput[0], lastOutput[1]));
+        const auto detected = static_cast<float> (lanes::largest (lanes::abs (heard)));
 
         const auto levelDb = 20.0f * std::log10 (std::max (detected, 1.0e-6f));
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
@@ -110,35 +112,36 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         slowEnvelope = std::max (slowEnvelope, 0.0);
 
         const auto depth = depthStart + (depthEnd - depthStart) * static_cast<double> (fraction);
-        const auto reduction = reductionBoundDb * std::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) / reductionBoundDb);
-        const auto gain = std::pow (10.0, -reduction / 20.0);
-        const auto pole = 1.0 / (1.0 + juce::MathConstants<double>::twoPi * std::min (2.5 * reduction, largestLowCutHz) / sampleRate);
+        const auto reduction = reductionBoundDb * lanes::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) / reductionBoundDb);
+        const auto gain = std::exp (-reduction * ln10Over20);
+        const auto pole = 1.0 / (1.0 + lowCutPerHz * std::min (2.5 * reduction, largestLowCutHz));
 
         const auto makeup = static_cast<double> (makeupStart + (makeupEnd - makeupStart) * fraction);
         const auto mix = mixStart + (mixEnd - mixStart) * fraction;
         result = std::max (result, static_cast<float> (reduction) * mix);
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto dry = static_cast<double> (channels[c][j]);
-            const auto u = std::clamp (dry, -colourInputLimit, colourInputLimit);
-            const auto a = (u + 0.0126 * u * u * u) * gain;
-            const auto y = colourBand.process (a, c);
-            const auto b = a + 0.0016 * reduction * a * a + (0.0016 + 0.0025 * reduction) * y * y;
-            auto e = dcBlock.process (b, c);
-            e = lowRollOff.process (e, c);
-            e = topFilter.process (e, c);
+        const auto dry = lanes::load (left[j], right[j]);
+        const auto u = lanes::clamp (dry, -colourInputLimit, colourInputLimit);
+        const auto a = (u + lanes::broadcast (0.0126) * u * u * u) * lanes::broadcast (gain);
+        const auto y = colourBand.process (a);
+        const auto b = a + lanes::broadcast (0.0016 * reduction) * a * a + lanes::broadcast (0.0016 + 0.0025 * reduction) * y * y;
+        const auto e = topFilter.process (lowRollOff.process (dcBlock.process (b)));
 
-            // One-pole high-pass whose corner rises with the reduction.
-            const auto r = pole * (rumbleOutput[c] + e - rumbleInput[c]);
-            rumbleInput[c] = e;
-            rumbleOutput[c] = r;
+        // One-pole high-pass whose corner rises with the reduction.
+        const auto r = lanes::broadcast (pole) * (rumbleOutput + e - rumbleInput);
+        rumbleInput = e;
+        rumbleOutput = r;
 
-            const auto l = lowBand.process (r, c);
-            const auto wet = r + std::tanh (lowBandDrive * l) / lowBandDrive - l;
-            lastOutput[c] = static_cast<float> (wet);
-            channels[c][j] = static_cast<float> (dry + (wet * makeup - dry) * static_cast<double> (mix));
-        }
+        const auto l = lowBand.process (r);
+        const auto wet = r + lanes::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
+        const auto out = dry + (wet * lanes::broadcast (makeup) - dry) * lanes::broadcast (static_cast<double> (mix));
+
+        lastOutput[0] = static_cast<float> (wet[0]);
+        lastOutput[1] = static_cast<float> (wet[1]);
+        left[j] = static_cast<float> (out[0]);
+
+        if (numChannels > 1)
+            right[j] = static_cast<float> (out[1]);
     }
 
     return result;

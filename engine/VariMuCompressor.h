@@ -41,7 +41,7 @@ private:
     StereoFirstOrder lowBand;
     StereoBiquad detectorFilter, topFilter;
     StereoFirstOrder lowRollOff, colourBand, dcBlock;
-    double rumbleInput[2] {}, rumbleOutput[2] {};
+    Lanes rumbleInput {}, rumbleOutput {};
 };
 
 } // namespace brannoval
