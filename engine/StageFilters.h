@@ -67,31 +67,29 @@ struct StereoBiquad
         a2 = lanes::broadcast (newA2);
     }
 
-    /** High-pass with alpha = sin(omega) / alphaDivisor, from the cosine and sine of omega. */
-    void setHighPassFrom (double cosine, double sine, double alphaDivisor) noexcept
+    /** High-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
+    void setHighPassFrom (double cosine, double alpha) noexcept
     {
-        const auto alpha = sine / alphaDivisor;
         const auto norm = 1.0 / (1.0 + alpha);
         setCoefficients ((1.0 + cosine) * 0.5 * norm, -(1.0 + cosine) * norm, (1.0 + cosine) * 0.5 * norm,
                          -2.0 * cosine * norm, (1.0 - alpha) * norm);
     }
 
-    /** Low-pass with alpha = sin(omega) / alphaDivisor, from the cosine and sine of omega. */
-    void setLowPassFrom (double cosine, double sine, double alphaDivisor) noexcept
+    /** Low-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
+    void setLowPassFrom (double cosine, double alpha) noexcept
     {
-        const auto alpha = sine / alphaDivisor;
         const auto norm = 1.0 / (1.0 + alpha);
         setCoefficients ((1.0 - cosine) * 0.5 * norm, (1.0 - cosine) * norm, (1.0 - cosine) * 0.5 * norm,
                          -2.0 * cosine * norm, (1.0 - alpha) * norm);
     }
 
-    /** Peaking filter with amplitude A = 10^(gain / 40) and alpha = sin(omega) / alphaDivisor. */
-    void setPeakFrom (double cosine, double sine, double amplitude, double alphaDivisor) noexcept
+    /** Peaking filter from the cosine of omega, alpha = sin(omega) / (2 Q) and the amplitude
+        A = 10^(gain / 40) with its inverse. */
+    void setPeakFrom (double cosine, double alpha, double amplitude, double inverseAmplitude) noexcept
     {
-        const auto alpha = sine / alphaDivisor;
-        const auto norm = 1.0 / (1.0 + alpha / amplitude);
+        const auto norm = 1.0 / (1.0 + alpha * inverseAmplitude);
         setCoefficients ((1.0 + alpha * amplitude) * norm, -2.0 * cosine * norm, (1.0 - alpha * amplitude) * norm,
-                         -2.0 * cosine * norm, (1.0 - alpha / amplitude) * norm);
+                         -2.0 * cosine * norm, (1.0 - alpha * inverseAmplitude) * norm);
     }
 
     static double omegaOf (double frequencyHz, double sampleRate) noexcept
@@ -102,13 +100,13 @@ struct StereoBiquad
     void setHighPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept
     {
         const auto omega = omegaOf (frequencyHz, sampleRate);
-        setHighPassFrom (std::cos (omega), std::sin (omega), alphaDivisor);
+        setHighPassFrom (std::cos (omega), std::sin (omega) / alphaDivisor);
     }
 
     void setLowPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept
     {
         const auto omega = omegaOf (frequencyHz, sampleRate);
-        setLowPassFrom (std::cos (omega), std::sin (omega), alphaDivisor);
+        setLowPassFrom (std::cos (omega), std::sin (omega) / alphaDivisor);
     }
 
     Lanes process (Lanes x) noexcept

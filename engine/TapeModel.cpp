@@ -86,9 +86,11 @@ namespace
         return shapePoints[numPoints - 1][1];
     }
 
+    constexpr double ln10Over20 = 0.11512925464970228, ln10Over40 = 0.05756462732485114;
+
     double decibelsToGain (double decibels) noexcept
     {
-        return std::exp (decibels * 0.11512925464970228); // 10^(dB / 20)
+        return std::exp (decibels * ln10Over20); // 10^(dB / 20)
     }
 
     /** A soft saturation tanh(drive x), moved so that it rests at 0 for the input restingPoint and
@@ -153,6 +155,12 @@ TapeModel::Settings TapeModel::targetFor (float tapeTypePosition, float saturati
 void TapeModel::prepare (double baseRate, double oversampledRate)
 {
     sampleRate = oversampledRate;
+    omegaPerHz = juce::MathConstants<double>::twoPi / sampleRate;
+
+    for (size_t i = 0; i < 3; ++i)
+        waveStepPerSpeed[i] = omegaPerHz * wowRatesHz[i];
+
+    driftStepPerSpeed = 1.0 / (driftSeconds * sampleRate);
     glideStep = 1.0 - std::exp (-1.0 / (glideSeconds * sampleRate));
     centreDelay = static_cast<float> (4 * centreDelayFor (baseRate));
     maxModulation = static_cast<float> (maxModulationSeconds * sampleRate);
@@ -197,9 +205,14 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
 {
     target = newTarget;
 
+    for (size_t column = 0; column < numColumns; ++column)
+        if (glideRules[column].kind == Glide::geometric)
+            targetLog[column] = std::log (target[column]);
+
     if (jump)
     {
         current = target;
+        currentLog = targetLog;
         designFilters();
         gliding = false;
     }
@@ -212,7 +225,6 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
 void TapeModel::designFilters() noexcept
 {
     auto& from = designedFrom;
-    const auto omegaPerHz = juce::MathConstants<double>::twoPi / sampleRate;
 
     if (current[emphasisTime] != from.emphasisTime)
         designEmphasis();
@@ -220,65 +232,66 @@ void TapeModel::designFilters() noexcept
     if (current[subsonicFrequency] != from.subsonicFrequency)
     {
         from.subsonicFrequency = current[subsonicFrequency];
-        const auto omega = omegaPerHz * from.subsonicFrequency;
-        subsonic.setHighPassFrom (std::cos (omega), std::sin (omega), 1.414);
+        auto& angle = from.subsonicAngle;
+        angle.moveTo (omegaPerHz * from.subsonicFrequency);
+        subsonic.setHighPassFrom (angle.getCosine(), angle.getSine() * (1.0 / 1.414));
     }
 
-    const auto bumpMoved = current[bumpFrequency] != from.bumpFrequency || current[bumpGain] != from.bumpGain || current[bumpQ] != from.bumpQ;
-
-    if (current[bumpFrequency] != from.bumpFrequency)
+    if (current[bumpFrequency] != from.bumpFrequency || current[bumpGain] != from.bumpGain || current[bumpQ] != from.bumpQ)
     {
+        if (current[bumpGain] != from.bumpGain)
+        {
+            from.bumpAmplitude = std::exp (current[bumpGain] * ln10Over40);
+            from.bumpInverseAmplitude = 1.0 / from.bumpAmplitude;
+        }
+
         from.bumpFrequency = current[bumpFrequency];
-        from.bumpCosine = std::cos (omegaPerHz * from.bumpFrequency);
-        from.bumpSine = std::sin (omegaPerHz * from.bumpFrequency);
-    }
-
-    if (current[bumpGain] != from.bumpGain)
-    {
         from.bumpGain = current[bumpGain];
-        from.bumpAmplitude = std::pow (10.0, from.bumpGain / 40.0);
-    }
-
-    if (bumpMoved)
-    {
         from.bumpQ = current[bumpQ];
-        bump.setPeakFrom (from.bumpCosine, from.bumpSine, from.bumpAmplitude, 2.0 * from.bumpQ);
+        auto& angle = from.bumpAngle;
+        angle.moveTo (omegaPerHz * from.bumpFrequency);
+        bump.setPeakFrom (angle.getCosine(), angle.getSine() / (2.0 * from.bumpQ), from.bumpAmplitude, from.bumpInverseAmplitude);
     }
 
-    const auto dipMoved = current[dipFrequency] != from.dipFrequency || current[dipGain] != from.dipGain;
-
-    if (current[dipFrequency] != from.dipFrequency)
+    if (current[dipFrequency] != from.dipFrequency || current[dipGain] != from.dipGain)
     {
+        if (current[dipGain] != from.dipGain)
+        {
+            from.dipAmplitude = std::exp (current[dipGain] * ln10Over40);
+            from.dipInverseAmplitude = 1.0 / from.dipAmplitude;
+        }
+
         from.dipFrequency = current[dipFrequency];
-        from.dipCosine = std::cos (omegaPerHz * from.dipFrequency);
-        from.dipSine = std::sin (omegaPerHz * from.dipFrequency);
-    }
-
-    if (current[dipGain] != from.dipGain)
-    {
         from.dipGain = current[dipGain];
-        from.dipAmplitude = std::pow (10.0, from.dipGain / 40.0);
+        auto& angle = from.dipAngle;
+        angle.moveTo (omegaPerHz * from.dipFrequency);
+        dip.setPeakFrom (angle.getCosine(), angle.getSine() * (1.0 / 2.8), from.dipAmplitude, from.dipInverseAmplitude);
     }
-
-    if (dipMoved)
-        dip.setPeakFrom (from.dipCosine, from.dipSine, from.dipAmplitude, 2.8);
 
     const auto bandLimitHz = std::min (0.45 * sampleRate, current[bandwidth]);
 
     if (bandLimitHz != from.bandLimit)
     {
         from.bandLimit = bandLimitHz;
-        const auto omega = omegaPerHz * bandLimitHz;
-        bandLimit.setLowPassFrom (std::cos (omega), std::sin (omega), 1.1);
+        auto& angle = from.bandLimitAngle;
+        angle.moveTo (omegaPerHz * bandLimitHz);
+        bandLimit.setLowPassFrom (angle.getCosine(), angle.getSine() * (1.0 / 1.1));
     }
 
     if (current[shelfGain] != from.shelfGain || current[shelfFrequency] != from.shelfFrequency)
     {
+        if (current[shelfGain] != from.shelfGain)
+            from.shelfAmount = decibelsToGain (current[shelfGain]);
+
         from.shelfGain = current[shelfGain];
         from.shelfFrequency = current[shelfFrequency];
+
+        // W = sqrt(g) tan(pi f / fs) K, the tangent from the tracked half angle.
+        auto& angle = from.shelfAngle;
+        angle.moveTo (juce::MathConstants<double>::pi * std::min (0.49 * sampleRate, from.shelfFrequency) / sampleRate);
         const auto k = 2.0 * sampleRate;
-        const auto amount = decibelsToGain (from.shelfGain);
-        const auto warped = std::sqrt (amount) * std::tan (juce::MathConstants<double>::pi * std::min (0.49 * sampleRate, from.shelfFrequency) / sampleRate) * k;
+        const auto amount = from.shelfAmount;
+        const auto warped = std::sqrt (amount) * (angle.getSine() / angle.getCosine()) * k;
         shelf.setCoefficients ((amount * k + warped) / (k + warped), (warped - amount * k) / (k + warped), (warped - k) / (k + warped));
     }
 
@@ -288,30 +301,41 @@ void TapeModel::designFilters() noexcept
 
 void TapeModel::designEmphasis() noexcept
 {
+    // (1 + s tau) / (1 + s tau / 10) and its inverse.
     designedFrom.emphasisTime = current[emphasisTime];
-    const auto k = 2.0 * sampleRate;
-    const auto tau = designedFrom.emphasisTime;
-    preEmphasis.setCoefficients ((1.0 + k * tau) / (1.0 + k * tau / 10.0), (1.0 - k * tau) / (1.0 + k * tau / 10.0),
-                                 (1.0 - k * tau / 10.0) / (1.0 + k * tau / 10.0));
-    deEmphasis.setCoefficients ((1.0 + k * tau / 10.0) / (1.0 + k * tau), (1.0 - k * tau / 10.0) / (1.0 + k * tau),
-                                (1.0 - k * tau) / (1.0 + k * tau));
+    const auto kTau = 2.0 * sampleRate * designedFrom.emphasisTime;
+    const auto inverseShort = 1.0 / (1.0 + kTau / 10.0);
+    const auto inverseLong = 1.0 / (1.0 + kTau);
+    preEmphasis.setCoefficients ((1.0 + kTau) * inverseShort, (1.0 - kTau) * inverseShort, (1.0 - kTau / 10.0) * inverseShort);
+    deEmphasis.setCoefficients ((1.0 + kTau / 10.0) * inverseLong, (1.0 - kTau / 10.0) * inverseLong, (1.0 - kTau) * inverseLong);
 }
 
 void TapeModel::designGains() noexcept
 {
     auto& from = designedFrom;
-    from.referenceLevel = current[referenceLevel];
-    from.driveDb = current[driveDb];
+
+    if (current[referenceLevel] != from.referenceLevel)
+    {
+        from.referenceLevel = current[referenceLevel];
+        from.reference = decibelsToGain (from.referenceLevel - 18.0);
+    }
+
+    if (current[driveDb] != from.driveDb)
+    {
+        // drive^0.6 = 10^(0.6 driveDb / 20).
+        from.driveDb = current[driveDb];
+        from.drive = decibelsToGain (from.driveDb);
+        from.drivePower = decibelsToGain (0.6 * from.driveDb);
+    }
+
     from.reversibility = current[reversibility];
     hysteresisReversibility = from.reversibility;
 
-    const auto reference = decibelsToGain (from.referenceLevel - 18.0);
-    const auto drive = decibelsToGain (from.driveDb);
     const auto slope = 0.338 * from.reversibility - 0.0019;
-    fieldGain = static_cast<float> (fieldShape (from.reversibility) * drive / reference);
+    fieldGain = static_cast<float> (fieldShape (from.reversibility) * from.drive / from.reference);
 
-    // drive^0.6 = 10^(0.6 driveDb / 20); the last factor is 10^(6 / 20).
-    recordGain = decibelsToGain (0.6 * from.driveDb) / (reference * 1.9952623149688795);
+    // The last factor is 10^(6 / 20).
+    recordGain = from.drivePower / (from.reference * 1.9952623149688795);
     inverseRecordGain = 1.0 / recordGain;
 
     const auto scaledField = slope * static_cast<double> (fieldGain);
@@ -333,16 +357,22 @@ void TapeModel::glide() noexcept
 
         if (rule.kind == Glide::geometric)
         {
-            const auto logRatio = std::log (aim / value);
+            // value x (aim / value)^step = value x e^(step ln(aim / value)): the exponent is tiny, so
+            // its series gives the factor to rounding; the logarithm is kept alongside.
+            auto& logValue = currentLog[column];
+            const auto logRatio = targetLog[column] - logValue;
 
             if (std::abs (logRatio) > rule.threshold)
             {
-                value *= std::exp (logRatio * glideStep);
+                const auto exponent = logRatio * glideStep;
+                logValue += exponent;
+                value *= 1.0 + exponent * (1.0 + exponent / 2.0 * (1.0 + exponent / 3.0 * (1.0 + exponent / 4.0 * (1.0 + exponent / 5.0))));
                 moved = true;
             }
             else
             {
                 value = aim;
+                logValue = targetLog[column];
             }
         }
         else if (std::abs (aim - value) > rule.threshold)
@@ -368,33 +398,17 @@ double TapeModel::nextDriftValue() noexcept
     return 2.0 * static_cast<double> (bits) / 4294967296.0 - 1.0;
 }
 
-struct TapeModel::Modulators
+void TapeModel::startModulators() noexcept
 {
-    /** The sines of the three modulator phases and the raised-cosine position of the drift. */
-    struct Rotation
-    {
-        void start (double phase, double step) noexcept
-        {
-            sine = std::sin (phase);
-            cosine = std::cos (phase);
-            stepSine = std::sin (step);
-            stepCosine = std::cos (step);
-        }
+    const double phases[3] { phase1, phase2, phase3 };
 
-        void advance() noexcept
-        {
-            const auto nextSine = sine * stepCosine + cosine * stepSine;
-            cosine = cosine * stepCosine - sine * stepSine;
-            sine = nextSine;
-        }
+    for (size_t i = 0; i < 3; ++i)
+        modulators.waves[i].setAngle (phases[i]);
 
-        double sine = 0.0, cosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
-    };
+    modulators.drift.setAngle (juce::MathConstants<double>::pi * driftPhase);
+}
 
-    Rotation waves[3], drift;
-};
-
-void TapeModel::advanceModulators() noexcept
+void TapeModel::advanceModulators (bool followSines) noexcept
 {
     const auto speed = current[transportSpeed];
     double* phases[3] { &phase1, &phase2, &phase3 };
@@ -402,23 +416,33 @@ void TapeModel::advanceModulators() noexcept
     for (size_t i = 0; i < 3; ++i)
     {
         auto& phase = *phases[i];
-        phase += juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed / sampleRate;
+        const auto step = waveStepPerSpeed[i] * speed;
+        phase += step;
+
+        if (followSines)
+            modulators.waves[i].rotateBy (step);
 
         if (phase >= juce::MathConstants<double>::twoPi)
             phase -= juce::MathConstants<double>::twoPi;
     }
 
-    driftPhase += speed / (driftSeconds * sampleRate);
+    const auto driftStep = driftStepPerSpeed * speed;
+    driftPhase += driftStep;
+
+    if (followSines)
+        modulators.drift.rotateBy (juce::MathConstants<double>::pi * driftStep);
 
     if (driftPhase >= 1.0)
     {
+        // A whole turn of the drift: the raised cosine starts again between new values.
         driftPhase -= 1.0;
+        modulators.drift.turnHalf();
         driftFrom = driftTo;
         driftTo = nextDriftValue();
     }
 }
 
-Lanes TapeModel::magnetise (Lanes field) noexcept
+BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field) noexcept
 {
     const auto c = hysteresisReversibility;
     const auto previousField = lastField;
@@ -490,7 +514,7 @@ Lanes TapeModel::magnetise (Lanes field) noexcept
     return m;
 }
 
-void TapeModel::recordSpan (Lanes* samples, int length) noexcept
+BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length) noexcept
 {
     // Stage by stage over the span: the filters' recursions in their own passes, the saturations,
     // which depend on nothing before them, in passes whose samples overlap freely.
@@ -520,7 +544,7 @@ void TapeModel::recordSpan (Lanes* samples, int length) noexcept
     }
 }
 
-void TapeModel::playbackSpan (Lanes* samples, int length) noexcept
+BRANNOVAL_WITH_FMA_CLONE void TapeModel::playbackSpan (Lanes* samples, int length) noexcept
 {
     Lanes low[maxSpan];
 
@@ -565,6 +589,19 @@ float TapeModel::readDelayed (const std::vector<float>& line, int whole, float f
 
 void TapeModel::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd) noexcept
 {
+    // The modulator sines follow their phases from the start of the chunk.
+    const auto modulated = std::max (tapeOnStart, tapeOnEnd) > 0.0f && (current[wowDepth] > 0.0 || (gliding && target[wowDepth] > 0.0));
+
+    if (modulated)
+        startModulators();
+
+    // Gliding values follow their logarithms step by step; taken afresh once a chunk, their
+    // rounding cannot build up.
+    if (gliding)
+        for (size_t column = 0; column < numColumns; ++column)
+            if (glideRules[column].kind == Glide::geometric && current[column] != target[column])
+                current[column] = std::exp (currentLog[column]);
+
     // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
     // overlap; while the voicing glides, every sample is a span of its own, designed before it runs.
     for (int start = 0; start < numSamples;)
@@ -573,13 +610,13 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
             glide();
 
         const auto length = gliding ? 1 : std::min (numSamples - start, maxSpan);
-        processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd);
+        processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated);
         start += length;
     }
 }
 
-void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
-                             float tapeOnStart, float tapeOnEnd) noexcept
+BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
+                                                      float tapeOnStart, float tapeOnEnd, bool modulated) noexcept
 {
     const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
     const auto lineLength = static_cast<int> (delayLines[0].size());
@@ -588,21 +625,14 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     auto* const right = channels[numChannels > 1 ? 1 : 0] + start;
     auto& leftLine = delayLines[0];
     auto& rightLine = delayLines[numChannels > 1 ? 1 : 0];
+    // Each modulator's delay swing per unit of depth: its share over its angular rate.
     const auto speed = current[transportSpeed];
+    double swings[3];
 
-    // Over a span the transport speed holds still, so the modulator sines follow their phases by rotation.
-    Modulators modulators;
-    const auto rotating = length > 1 && current[wowDepth] > 0.0;
+    for (size_t i = 0; i < 3; ++i)
+        swings[i] = wowShares[i] / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed);
 
-    if (rotating)
-    {
-        const double phases[3] { phase1, phase2, phase3 };
-
-        for (size_t i = 0; i < 3; ++i)
-            modulators.waves[i].start (phases[i], juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed / sampleRate);
-
-        modulators.drift.start (juce::MathConstants<double>::pi * driftPhase, juce::MathConstants<double>::pi * speed / (driftSeconds * sampleRate));
-    }
+    const auto driftSwing = driftShare * (driftSeconds / speed) / juce::MathConstants<double>::pi;
 
     Lanes work[maxSpan];
     float switchAmounts[maxSpan], leftDry[maxSpan], rightDry[maxSpan];
@@ -616,51 +646,16 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
 
         if (depth > 0.0)
         {
-            double sines[3];
-            double driftCosine;
-
-            if (rotating)
-            {
-                for (size_t i = 0; i < 3; ++i)
-                    sines[i] = modulators.waves[i].sine;
-
-                driftCosine = modulators.drift.cosine;
-            }
-            else
-            {
-                sines[0] = std::sin (phase1);
-                sines[1] = std::sin (phase2);
-                sines[2] = std::sin (phase3);
-                driftCosine = std::cos (juce::MathConstants<double>::pi * driftPhase);
-            }
-
-            auto seconds = 0.0;
+            auto swing = 0.0;
 
             for (size_t i = 0; i < 3; ++i)
-                seconds += wowShares[i] * depth / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed) * sines[i];
+                swing += swings[i] * modulators.waves[i].getSine();
 
-            const auto drift = driftFrom + (driftTo - driftFrom) * (0.5 - 0.5 * driftCosine);
-            seconds += driftShare * depth * (driftSeconds / speed) / juce::MathConstants<double>::pi * drift;
-            modulation = static_cast<float> (seconds * sampleRate);
+            const auto drift = driftFrom + (driftTo - driftFrom) * (0.5 - 0.5 * modulators.drift.getCosine());
+            modulation = static_cast<float> ((swing + driftSwing * drift) * depth * sampleRate);
         }
 
-        const auto wrapsDrift = driftPhase + speed / (driftSeconds * sampleRate) >= 1.0;
-        advanceModulators();
-
-        if (rotating)
-        {
-            for (auto& wave : modulators.waves)
-                wave.advance();
-
-            modulators.drift.advance();
-
-            // The drift's phase lost a whole turn: its angle moved back by pi.
-            if (wrapsDrift)
-            {
-                modulators.drift.sine = -modulators.drift.sine;
-                modulators.drift.cosine = -modulators.drift.cosine;
-            }
-        }
+        advanceModulators (modulated);
 
         leftLine[static_cast<size_t> (writeIndex)] = left[j];
         rightLine[static_cast<size_t> (writeIndex)] = right[j];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SineTracker.h"
 #include "engine/StageFilters.h"
 
 #include <array>
@@ -60,36 +61,43 @@ public:
     const Settings& getCurrent() const noexcept { return current; }
 
 private:
-    /** The inputs a group of coefficients was last designed from; a group is redesigned only when
-        one of them moved. */
+    /** The inputs each group of coefficients was last designed from: a group is redesigned only
+        when one of them moved, and the angles of the filters follow their frequencies in small steps. */
     struct DesignedFrom
     {
         double emphasisTime = -1.0, subsonicFrequency = -1.0, bumpFrequency = -1.0, bumpGain = -1.0e9,
                bumpQ = -1.0, dipFrequency = -1.0, dipGain = -1.0e9, bandLimit = -1.0, shelfFrequency = -1.0,
                shelfGain = -1.0e9, referenceLevel = -1.0e9, driveDb = -1.0e9, reversibility = -1.0;
-        double bumpCosine = 0.0, bumpSine = 0.0, bumpAmplitude = 1.0, dipCosine = 0.0, dipSine = 0.0, dipAmplitude = 1.0;
+        double bumpAmplitude = 1.0, bumpInverseAmplitude = 1.0, dipAmplitude = 1.0, dipInverseAmplitude = 1.0,
+               shelfAmount = 1.0, reference = 1.0, drive = 1.0, drivePower = 1.0;
+        SineTracker subsonicAngle, bumpAngle, dipAngle, bandLimitAngle, shelfAngle;
     };
 
-    /** The three wow modulators and the drift over one chunk: their sines follow the phases by
-        rotation while the transport speed holds still. */
-    struct Modulators;
+    /** The three wow modulators and the drift: sines that follow their phases. */
+    struct Modulators
+    {
+        SineTracker waves[3], drift;
+    };
 
     void designFilters() noexcept;
     void designEmphasis() noexcept;
     void designGains() noexcept;
     void glide() noexcept;
+    void startModulators() noexcept;
     double nextDriftValue() noexcept;
-    void advanceModulators() noexcept;
+    void advanceModulators (bool followSines) noexcept;
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
-                      float tapeOnStart, float tapeOnEnd) noexcept;
+                      float tapeOnStart, float tapeOnEnd, bool modulated) noexcept;
     void recordSpan (Lanes* samples, int length) noexcept;
     Lanes magnetise (Lanes field) noexcept;
     void playbackSpan (Lanes* samples, int length) noexcept;
     float readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept;
 
     double sampleRate = 192000.0;
+    double omegaPerHz = 0.0, waveStepPerSpeed[3] {}, driftStepPerSpeed = 0.0;
     Settings current {};
     Settings target {};
+    Settings currentLog {}, targetLog {};
     bool gliding = false;
     double glideStep = 0.0;
     DesignedFrom designedFrom;
@@ -109,6 +117,7 @@ private:
     double phase1 = 0.0, phase2 = 0.0, phase3 = 0.0;
     double driftPhase = 0.0, driftFrom = 0.0, driftTo = 0.0;
     std::uint64_t randomState = 0;
+    Modulators modulators;
 };
 
 } // namespace brannoval

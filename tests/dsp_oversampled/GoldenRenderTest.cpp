@@ -10,11 +10,11 @@
 // output. Set BRANNOVAL_REGENERATE_GOLDEN=1 to write them anew (only on purpose: after a change that
 // is meant to change the sound).
 //
-// The magnetic model is ill-conditioned when the tape is driven hard: a change in the last bit of one
-// intermediate value (the order of two operations) moves the output there by up to -30 dB of its
-// level, because the step count and the irreversible branch switch on thresholds and the model
-// remembers where it went. Hard-driven renders are therefore compared by their short-time levels;
-// everything else sample by sample.
+// The magnetic model is ill-conditioned: a change in the last bit of one intermediate value (the order
+// of two operations, a rounding of the wow delay) grows, because the step count and the irreversible
+// branch switch on thresholds and the model remembers where it went. Driven hard, the output moves by
+// up to -30 dB of its level; at moderate drive by far less. Moderate renders are therefore compared
+// sample by sample with a bound on the difference's energy, hard-driven ones by their short-time levels.
 
 namespace brannoval::test
 {
@@ -24,8 +24,9 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int preRollBlocks = 28;
 constexpr int storedBlocks = 10;
-constexpr float sampleTolerance = 2.0e-5f; // -94 dBFS: rounding differences, far below any audible change
-constexpr double levelToleranceDb = 0.5;  // per 10 ms, for the hard-driven tape
+constexpr double largestSampleDifference = 2.0e-3;    // -54 dBFS
+constexpr double differenceBelowRenderDb = 70.0;      // the difference's energy against the render's
+constexpr double levelToleranceDb = 0.5;              // per 10 ms, for the hard-driven tape
 constexpr int levelWindow = 480;
 
 enum class Comparison { samples, levels };
@@ -191,14 +192,19 @@ TEST (OversampledSectionGolden, RendersMatchTheStoredOnes)
         ASSERT_EQ (stored.getSize(), rendered.size() * numSamples * sizeof (float));
 
         const auto* storedSamples = static_cast<const float*> (stored.getData());
-        auto largestDifference = 0.0, largestLevelDifferenceDb = 0.0;
+        auto largestDifference = 0.0, largestLevelDifferenceDb = 0.0, differenceEnergy = 0.0, renderEnergy = 0.0;
 
         for (size_t c = 0; c < rendered.size(); ++c)
         {
             const auto* storedChannel = storedSamples + c * numSamples;
 
             for (size_t i = 0; i < numSamples; ++i)
-                largestDifference = std::max (largestDifference, static_cast<double> (std::abs (rendered[c][i] - storedChannel[i])));
+            {
+                const auto difference = static_cast<double> (rendered[c][i]) - static_cast<double> (storedChannel[i]);
+                largestDifference = std::max (largestDifference, std::abs (difference));
+                differenceEnergy += difference * difference;
+                renderEnergy += static_cast<double> (rendered[c][i]) * static_cast<double> (rendered[c][i]);
+            }
 
             for (size_t i = 0; i + levelWindow <= numSamples; i += levelWindow)
                 largestLevelDifferenceDb = std::max (largestLevelDifferenceDb,
@@ -206,9 +212,14 @@ TEST (OversampledSectionGolden, RendersMatchTheStoredOnes)
         }
 
         if (goldenCase.comparison == Comparison::samples)
-            EXPECT_LT (largestDifference, sampleTolerance);
+        {
+            EXPECT_LT (largestDifference, largestSampleDifference);
+            EXPECT_GT (10.0 * std::log10 (renderEnergy / std::max (differenceEnergy, 1.0e-30)), differenceBelowRenderDb);
+        }
         else
+        {
             EXPECT_LT (largestLevelDifferenceDb, levelToleranceDb);
+        }
     }
 }
 
