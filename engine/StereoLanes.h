@@ -105,6 +105,19 @@ namespace lanes
         return scale * expm1OfR + (scale - broadcast (1.0));
     }
 
+    /** e^x - 1 for |x| up to 0.06, from its series (exact to rounding there). */
+    inline Lanes expm1Small (Lanes x) noexcept
+    {
+        const auto x2 = x * x;
+        const auto x4 = x2 * x2;
+        const auto x8 = x4 * x4;
+        const auto pair = [x] (double low, double high) { return broadcast (low) + x * broadcast (high); };
+        const auto q = (pair (1.0, 1.0 / 2.0) + x2 * pair (1.0 / 6.0, 1.0 / 24.0))
+                     + x4 * (pair (1.0 / 120.0, 1.0 / 720.0) + x2 * pair (1.0 / 5040.0, 1.0 / 40320.0))
+                     + x8 * broadcast (1.0 / 362880.0);
+        return x * q;
+    }
+
     /** The hyperbolic tangent to within a few units in the last place; not-a-number stays one. */
     inline Lanes tanh (Lanes x) noexcept
     {

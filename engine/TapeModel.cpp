@@ -469,7 +469,14 @@ BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field) noexcept
     const auto slope = [&] (Lanes h, Lanes mx)
     {
         const auto x = h + lanes::broadcast (coupling) * mx;
-        const auto e = lanes::expm1 (x + x);
+
+        // e^(2x) - 1 = e^(2h) e^(2 a M) - 1: the field's part does not wait for the magnetisation,
+        // whose own part (|2 a M| <= 0.051) is a short series. Near x = 0, where the two parts
+        // would cancel, the series of 2x itself.
+        const auto fieldPart = lanes::expm1 (h + h);
+        const auto magnetisationPart = lanes::expm1Small (lanes::broadcast (2.0 * coupling) * mx);
+        const auto split = fieldPart + (one + fieldPart) * magnetisationPart;
+        const auto e = lanes::select (lanes::abs (x + x) < lanes::broadcast (0.05), lanes::expm1Small (x + x), split);
         const auto s = e * x;
         const auto q = (e + lanes::broadcast (2.0)) * x - e;
         const auto p = e * e - lanes::broadcast (4.0) * x * x * (e + one);
