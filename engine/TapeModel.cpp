@@ -644,7 +644,9 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
     Lanes work[maxSpan];
     float switchAmounts[maxSpan], leftDry[maxSpan], rightDry[maxSpan];
 
-    // The delay line: written every sample, read at the modulated delay.
+    // The modulation of each sample: the three modulators and the drift, joined by the depth.
+    float modulations[maxSpan];
+
     for (int j = 0; j < length; ++j)
     {
         const auto switchAmount = tapeOnStart + (tapeOnEnd - tapeOnStart) * static_cast<float> (start + j + 1) / static_cast<float> (numSamples);
@@ -663,7 +665,28 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
         }
 
         advanceModulators (modulated);
+        switchAmounts[j] = switchAmount;
+        modulations[j] = modulation;
+    }
 
+    // The delay, soft-limited to the largest swing; two samples at a time.
+    float delays[maxSpan];
+
+    if (modulated)
+    {
+        for (int j = 0; j < length; j += 2)
+        {
+            const auto next = std::min (j + 1, length - 1);
+            const auto ratios = Lanes { static_cast<double> (modulations[j] / maxModulation), static_cast<double> (modulations[next] / maxModulation) };
+            const auto softLimited = __builtin_convertvector (lanes::tanh (ratios), FloatLanes);
+            delays[j] = std::clamp (softLimited[0] * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
+            delays[next] = std::clamp (softLimited[1] * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
+        }
+    }
+
+    // The delay line: written every sample, read at the modulated delay.
+    for (int j = 0; j < length; ++j)
+    {
         leftLine[static_cast<size_t> (writeIndex)] = left[j];
         rightLine[static_cast<size_t> (writeIndex)] = right[j];
 
@@ -676,9 +699,9 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
         rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
         auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
 
-        if (modulation != 0.0f)
+        if (modulations[j] != 0.0f)
         {
-            const auto delay = std::clamp (std::tanh (modulation / maxModulation) * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
+            const auto delay = delays[j];
             const auto whole = static_cast<int> (std::floor (delay));
 
             if (static_cast<float> (whole) != delay)
@@ -699,7 +722,6 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
             }
         }
 
-        switchAmounts[j] = switchAmount;
         work[j] = lanes::load (leftDelayed, rightDelayed);
         writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
     }
