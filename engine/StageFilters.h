@@ -39,7 +39,8 @@ struct StereoFirstOrder
 
     Lanes process (Lanes x) noexcept
     {
-        const auto y = b0 * x + b1 * x1 - a1 * y1;
+        // The memories' part first: only one product waits for the input.
+        const auto y = b0 * x + (b1 * x1 - a1 * y1);
         x1 = x;
         y1 = y;
         return y;
