@@ -38,7 +38,7 @@ public:
     };
 
 private:
-    DruskStripAudioProcessor& processorRef;
+    [[maybe_unused]] DruskStripAudioProcessor& processorRef;
     FaceplateLookAndFeel faceplateLookAndFeel;
     FaceplateLayout layout;
     Faceplate faceplate;

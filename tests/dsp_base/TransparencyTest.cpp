@@ -6,8 +6,6 @@ namespace
 {
 using namespace brannoval::test;
 
-constexpr double rate = 48000.0;
-
 const Channels& stereoNoise()
 {
     static const Channels signal { noise (36000, 0.45f, 21), noise (36000, 0.45f, 22) };
