@@ -45,7 +45,14 @@ public:
         {
             lastStep = step;
 
-            if (std::abs (step) < largestSeriesStep)
+            if (std::abs (step) < shortSeriesStep)
+            {
+                // The next terms lie below the last place: step^7 / 5040 and step^6 / 720.
+                const auto square = step * step;
+                stepSine = step * (1.0 - square * (1.0 / 6.0) * (1.0 - square * (1.0 / 20.0)));
+                stepCosine = 1.0 - square * 0.5 * (1.0 - square * (1.0 / 12.0));
+            }
+            else if (std::abs (step) < largestSeriesStep)
             {
                 const auto square = step * step;
                 stepSine = step * (1.0 - square / 6.0 * (1.0 - square / 20.0 * (1.0 - square / 42.0)));
@@ -74,7 +81,7 @@ public:
     double getCosine() const noexcept { return cosine; }
 
 private:
-    static constexpr double largestSeriesStep = 0.01;
+    static constexpr double shortSeriesStep = 0.002, largestSeriesStep = 0.01;
     static constexpr int stepsBetweenExact = 128;
 
     double angle = 0.0, sine = 0.0, cosine = 1.0;

@@ -62,6 +62,16 @@ namespace
         { Glide::linear, 0.0001 },     // mix
     };
 
+    constexpr size_t geometricColumns[] {
+        TapeModel::emphasisTime, TapeModel::bumpFrequency, TapeModel::subsonicFrequency, TapeModel::dipFrequency,
+        TapeModel::bandwidth, TapeModel::shelfFrequency
+    };
+
+    constexpr size_t linearColumns[] {
+        TapeModel::referenceLevel, TapeModel::bumpGain, TapeModel::bumpQ, TapeModel::dipGain, TapeModel::transportSpeed,
+        TapeModel::reversibility, TapeModel::shelfGain, TapeModel::driveDb, TapeModel::wowDepth, TapeModel::mix
+    };
+
     // Shape of the field gain against the reversibility.
     constexpr double shapePoints[][2] {
         { 0.55, 1.0 }, { 0.6, 1.15 }, { 0.65, 1.25 }, { 0.7, 1.335 }, { 0.75, 1.42 }, { 0.8, 1.46 }, { 0.9, 1.46 }, { 0.95, 1.43 }
@@ -346,36 +356,41 @@ void TapeModel::glide() noexcept
 {
     auto moved = false;
 
-    for (size_t column = 0; column < numColumns; ++column)
+    for (const auto column : geometricColumns)
     {
-        const auto rule = glideRules[column];
+        auto& value = current[column];
+
+        if (value == target[column])
+            continue;
+
+        // value x (aim / value)^step = value x e^(step ln(aim / value)), kept in logarithms. The
+        // exponent stays below 0.001, so the series to its fourth power gives the factor to rounding.
+        auto& logValue = currentLog[column];
+        const auto logRatio = targetLog[column] - logValue;
+
+        if (std::abs (logRatio) > glideRules[column].threshold)
+        {
+            const auto exponent = logRatio * glideStep;
+            logValue += exponent;
+            value *= 1.0 + exponent * (1.0 + exponent * 0.5 * (1.0 + exponent * (1.0 / 3.0) * (1.0 + exponent * 0.25)));
+            moved = true;
+        }
+        else
+        {
+            value = target[column];
+            logValue = targetLog[column];
+        }
+    }
+
+    for (const auto column : linearColumns)
+    {
         auto& value = current[column];
         const auto aim = target[column];
 
-        if (value == aim || rule.kind == Glide::none)
+        if (value == aim)
             continue;
 
-        if (rule.kind == Glide::geometric)
-        {
-            // value x (aim / value)^step = value x e^(step ln(aim / value)): the exponent is tiny, so
-            // its series gives the factor to rounding; the logarithm is kept alongside.
-            auto& logValue = currentLog[column];
-            const auto logRatio = targetLog[column] - logValue;
-
-            if (std::abs (logRatio) > rule.threshold)
-            {
-                const auto exponent = logRatio * glideStep;
-                logValue += exponent;
-                value *= 1.0 + exponent * (1.0 + exponent / 2.0 * (1.0 + exponent / 3.0 * (1.0 + exponent / 4.0 * (1.0 + exponent / 5.0))));
-                moved = true;
-            }
-            else
-            {
-                value = aim;
-                logValue = targetLog[column];
-            }
-        }
-        else if (std::abs (aim - value) > rule.threshold)
+        if (std::abs (aim - value) > glideRules[column].threshold)
         {
             value += (aim - value) * glideStep;
             moved = true;

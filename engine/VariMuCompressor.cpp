@@ -112,7 +112,7 @@ BRANNOVAL_WITH_FMA_CLONE float VariMuCompressor::process (float* const* channels
         slowEnvelope = std::max (slowEnvelope, 0.0);
 
         const auto depth = depthStart + (depthEnd - depthStart) * static_cast<double> (fraction);
-        const auto reduction = reductionBoundDb * lanes::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) / reductionBoundDb);
+        const auto reduction = reductionBoundDb * lanes::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
         const auto gain = std::exp (-reduction * ln10Over20);
         const auto pole = 1.0 / (1.0 + lowCutPerHz * std::min (2.5 * reduction, largestLowCutHz));
 
