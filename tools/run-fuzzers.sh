@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and sanitizers in their own build folder and runs
+# Builds the fuzz targets in the sanitized clang build (the one tools/run-tests.sh makes) and runs
 # each for a bounded time from the committed seed corpus. Fails on a crash, a hang (an input that
 # runs longer than the timeout), a leak or running out of memory.
 #
 #   tools/run-fuzzers.sh [seconds per target]      (default 60)
 #
-# Environment: BRANNOVAL_FUZZ_BUILD_DIR (default build/fuzz), BRANNOVAL_FUZZ_JOBS (default 4).
+# Environment: BRANNOVAL_FUZZ_BUILD_DIR (default build/sanitizers), BRANNOVAL_FUZZ_JOBS (default: all cores).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
-build="${BRANNOVAL_FUZZ_BUILD_DIR:-$root/build/fuzz}"
-jobs="${BRANNOVAL_FUZZ_JOBS:-4}"
+build="${BRANNOVAL_FUZZ_BUILD_DIR:-$root/build/sanitizers}"
+jobs="${BRANNOVAL_FUZZ_JOBS:-$(nproc)}"
 targets=(host_state preset_file)
 
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRANNOVAL_FUZZ=ON -DBRANNOVAL_BUILD_TESTS=OFF -DBRANNOVAL_BUILD_BENCH=OFF > "$build.configure.log" 2>&1 \
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBRANNOVAL_SANITIZE=ON -DBRANNOVAL_BUILD_BENCH=OFF > "$build.configure.log" 2>&1 \
     || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the plug-in and runs every test: a Release build, then a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. GUI tests run on a virtual display.
+# Builds the plug-in and runs every test: a Release build, then a clang build with AddressSanitizer
+# and UndefinedBehaviorSanitizer, which also runs the fuzzers for a bounded time. GUI tests run on a
+# virtual display.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,5 +20,6 @@ run_suite() {
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+CC=clang-14 CXX=clang++-14 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite sanitizers -DCMAKE_BUILD_TYPE=Release -DBRANNOVAL_SANITIZE=ON -DBRANNOVAL_BUILD_BENCH=OFF
+"$root/tools/run-fuzzers.sh" "${BRANNOVAL_FUZZ_SECONDS:-60}"

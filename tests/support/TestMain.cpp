@@ -2,14 +2,16 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
 // Tests never touch the real user's settings, presets or caches.
-void pointUserFoldersAtTemporaryHome()
+juce::File pointUserFoldersAtTemporaryHome()
 {
+    // Test programs run in parallel: each gets a home of its own.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("brannoval-test-home", {}, false);
+                          .getNonexistentChildFile ("brannoval-test-home-" + juce::String (getpid()), {}, false);
     home.createDirectory();
 
     const auto set = [] (const char* name, const juce::File& folder)
@@ -22,13 +24,19 @@ void pointUserFoldersAtTemporaryHome()
     set ("XDG_CONFIG_HOME", home.getChildFile (".config"));
     set ("XDG_DATA_HOME", home.getChildFile (".local/share"));
     set ("XDG_CACHE_HOME", home.getChildFile (".cache"));
+    return home;
 }
 }
 
 int main (int argc, char** argv)
 {
-    pointUserFoldersAtTemporaryHome();
+    const auto home = pointUserFoldersAtTemporaryHome();
     testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    auto result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
 }
