@@ -34,34 +34,29 @@ namespace
         true, false, true, false, false, true, true, false, true, true, false, false, true, false
     };
 
-    enum class Glide { geometric, linear, none };
-
-    struct GlideRule
-    {
-        Glide kind;
-        double threshold;
+    // A value within these distances of its target takes the target (in logarithms for the
+    // geometric columns); wowAmount does not glide, it reaches the sound only through wowDepth.
+    constexpr double glideThresholds[TapeModel::numColumns] {
+        0.0001,      // emphasisTime
+        0.0001,      // referenceLevel
+        0.0001,      // bumpFrequency
+        0.0001,      // bumpGain
+        0.00001,     // bumpQ
+        0.0001,      // subsonicFrequency
+        0.0001,      // dipFrequency
+        0.0001,      // dipGain
+        0.0001,      // bandwidth
+        0.000001,    // transportSpeed
+        0.0,         // wowAmount
+        0.00001,     // reversibility
+        0.0001,      // shelfFrequency
+        0.0001,      // shelfGain
+        0.0001,      // driveDb
+        0.000000001, // wowDepth
+        0.0001,      // mix
     };
 
-    constexpr GlideRule glideRules[TapeModel::numColumns] {
-        { Glide::geometric, 0.0001 },  // emphasisTime
-        { Glide::linear, 0.0001 },     // referenceLevel
-        { Glide::geometric, 0.0001 },  // bumpFrequency
-        { Glide::linear, 0.0001 },     // bumpGain
-        { Glide::linear, 0.00001 },    // bumpQ
-        { Glide::geometric, 0.0001 },  // subsonicFrequency
-        { Glide::geometric, 0.0001 },  // dipFrequency
-        { Glide::linear, 0.0001 },     // dipGain
-        { Glide::geometric, 0.0001 },  // bandwidth
-        { Glide::linear, 0.000001 },   // transportSpeed
-        { Glide::none, 0.0 },          // wowAmount: reaches the sound only through wowDepth
-        { Glide::linear, 0.00001 },    // reversibility
-        { Glide::geometric, 0.0001 },  // shelfFrequency
-        { Glide::linear, 0.0001 },     // shelfGain
-        { Glide::linear, 0.0001 },     // driveDb
-        { Glide::linear, 0.000000001 }, // wowDepth
-        { Glide::linear, 0.0001 },     // mix
-    };
-
+    // Frequencies and times glide in equal ratios, everything else in equal steps.
     constexpr size_t geometricColumns[] {
         TapeModel::emphasisTime, TapeModel::bumpFrequency, TapeModel::subsonicFrequency, TapeModel::dipFrequency,
         TapeModel::bandwidth, TapeModel::shelfFrequency
@@ -215,9 +210,8 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
 {
     target = newTarget;
 
-    for (size_t column = 0; column < numColumns; ++column)
-        if (glideRules[column].kind == Glide::geometric)
-            targetLog[column] = std::log (target[column]);
+    for (const auto column : geometricColumns)
+        targetLog[column] = std::log (target[column]);
 
     if (jump)
     {
@@ -368,7 +362,7 @@ void TapeModel::glide() noexcept
         auto& logValue = currentLog[column];
         const auto logRatio = targetLog[column] - logValue;
 
-        if (std::abs (logRatio) > glideRules[column].threshold)
+        if (std::abs (logRatio) > glideThresholds[column])
         {
             const auto exponent = logRatio * glideStep;
             logValue += exponent;
@@ -390,7 +384,7 @@ void TapeModel::glide() noexcept
         if (value == aim)
             continue;
 
-        if (std::abs (aim - value) > glideRules[column].threshold)
+        if (std::abs (aim - value) > glideThresholds[column])
         {
             value += (aim - value) * glideStep;
             moved = true;
@@ -620,8 +614,8 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     // Gliding values follow their logarithms step by step; taken afresh once a chunk, their
     // rounding cannot build up.
     if (gliding)
-        for (size_t column = 0; column < numColumns; ++column)
-            if (glideRules[column].kind == Glide::geometric && current[column] != target[column])
+        for (const auto column : geometricColumns)
+            if (current[column] != target[column])
                 current[column] = std::exp (currentLog[column]);
 
     // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
