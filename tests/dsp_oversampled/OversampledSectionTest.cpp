@@ -99,6 +99,28 @@ TEST (OversampledSection, AutoMakeupIsHalfTheAverageReductionCappedByTheThreshol
     }
 }
 
+// The average reduction holds while the compressor is off, so the auto makeup comes back at once
+// with it instead of building up again over seconds.
+TEST (OversampledSection, AutoMakeupResumesWhereItWasWhenTheCompressorComesBack)
+{
+    constexpr double toneHz = 1000.0;
+    SectionHarness harness;
+    harness.set ("tapeOn", 0.0f);
+    harness.set ("compressorThreshold", -24.0f);
+    harness.prepare();
+
+    const auto tone = sine (toneHz, rate, samples (7.0), 0.5f);
+    const auto settled = harness.run (slice (tone, 0, samples (6.0)));
+    const auto settledDb = levelDb (settled, toneHz, 5.8, 0.2);
+
+    harness.set ("compressorOn", 0.0f);
+    harness.run (slice (tone, samples (6.0), samples (1.0)));
+    harness.set ("compressorOn", 1.0f);
+    const auto resumed = harness.run (slice (tone, 0, samples (0.3)));
+
+    EXPECT_NEAR (levelDb (resumed, toneHz, 0.1, 0.2), settledDb, 0.3);
+}
+
 //==============================================================================
 // The ratio knob reaches the characters as a vari-mu depth of a quarter of the ratio and as a FET
 // ratio raised by up to 12.5 % around 4:1. Seen through the reported reduction on a steady sine.
