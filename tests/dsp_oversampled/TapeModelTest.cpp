@@ -447,8 +447,10 @@ TEST (TapeModel, MixZeroOrSwitchedOffLeavesExactlyTheCentreDelay)
         const auto oversampled = 4.0 * rate;
         const auto centre = static_cast<size_t> (4 * std::lround (0.006 * rate));
 
-        for (const auto& [mix, switchAmount] : { std::pair { 0.0f, 1.0f }, std::pair { 100.0f, 0.0f } })
+        for (const auto& setting : { std::pair { 0.0f, 1.0f }, std::pair { 100.0f, 0.0f } })
         {
+            const auto mix = setting.first;
+            const auto switchAmount = setting.second;
             SCOPED_TRACE (testing::Message() << rate << " Hz, mix " << mix << ", switch " << switchAmount);
             TapeModel tape;
             tape.prepare (rate, oversampled);
