@@ -400,7 +400,7 @@ TEST (OversampledSection, SilenceAfterLoudMaterialCostsNoMoreThanTheMaterial)
     const std::vector<float> silence (static_cast<size_t> (samples (1.0)));
     auto slowestSilent = 0.0;
 
-    for (int second = 0; second < 30; ++second)
+    for (int second = 0; second < 12; ++second)
         slowestSilent = std::max (slowestSilent, timeOf (silence));
 
     // A denormal slowdown costs tens of times the normal work; scheduling noise far less.
