@@ -16,31 +16,46 @@ namespace stageFilters
     without pre-warping and run in double precision: y = b0 x + b1 x1 - a1 y1. */
 struct StereoFirstOrder
 {
-    void setCoefficients (double newB0, double newB1, double newA1) noexcept
+    struct Coefficients
     {
-        b0 = lanes::broadcast (newB0);
-        b1 = lanes::broadcast (newB1);
-        a1 = lanes::broadcast (newA1);
-    }
+        void set (double newB0, double newB1, double newA1) noexcept
+        {
+            b0 = lanes::broadcast (newB0);
+            b1 = lanes::broadcast (newB1);
+            a1 = lanes::broadcast (newA1);
+        }
 
-    void setLowPass (double frequencyHz, double sampleRate) noexcept
-    {
-        const auto k = 2.0 * sampleRate;
-        const auto tau = 1.0 / (stageFilters::twoPi * frequencyHz);
-        setCoefficients (1.0 / (1.0 + k * tau), 1.0 / (1.0 + k * tau), (1.0 - k * tau) / (1.0 + k * tau));
-    }
+        void setLowPass (double frequencyHz, double sampleRate) noexcept
+        {
+            const auto k = 2.0 * sampleRate;
+            const auto tau = 1.0 / (stageFilters::twoPi * frequencyHz);
+            set (1.0 / (1.0 + k * tau), 1.0 / (1.0 + k * tau), (1.0 - k * tau) / (1.0 + k * tau));
+        }
 
-    void setHighPass (double frequencyHz, double sampleRate) noexcept
-    {
-        const auto k = 2.0 * sampleRate;
-        const auto omega = stageFilters::twoPi * frequencyHz;
-        setCoefficients (k / (k + omega), -k / (k + omega), (omega - k) / (k + omega));
-    }
+        void setHighPass (double frequencyHz, double sampleRate) noexcept
+        {
+            const auto k = 2.0 * sampleRate;
+            const auto omega = stageFilters::twoPi * frequencyHz;
+            set (k / (k + omega), -k / (k + omega), (omega - k) / (k + omega));
+        }
+
+        Lanes b0 { 1.0, 1.0 }, b1 {}, a1 {};
+    };
+
+    void setCoefficients (double newB0, double newB1, double newA1) noexcept { coefficients.set (newB0, newB1, newA1); }
+    void setLowPass (double frequencyHz, double sampleRate) noexcept         { coefficients.setLowPass (frequencyHz, sampleRate); }
+    void setHighPass (double frequencyHz, double sampleRate) noexcept        { coefficients.setHighPass (frequencyHz, sampleRate); }
 
     Lanes process (Lanes x) noexcept
     {
+        return process (x, coefficients);
+    }
+
+    /** One sample with coefficients of its own (for designs that move from sample to sample). */
+    Lanes process (Lanes x, const Coefficients& c) noexcept
+    {
         // The memories' part first: only one product waits for the input.
-        const auto y = b0 * x + (b1 * x1 - a1 * y1);
+        const auto y = c.b0 * x + (c.b1 * x1 - c.a1 * y1);
         x1 = x;
         y1 = y;
         return y;
@@ -51,7 +66,7 @@ struct StereoFirstOrder
         x1 = y1 = Lanes {};
     }
 
-    Lanes b0 { 1.0, 1.0 }, b1 {}, a1 {};
+    Coefficients coefficients;
     Lanes x1 {}, y1 {};
 };
 
@@ -59,39 +74,44 @@ struct StereoFirstOrder
     with the cookbook designs the oversampled stages use. */
 struct StereoBiquad
 {
-    void setCoefficients (double newB0, double newB1, double newB2, double newA1, double newA2) noexcept
+    struct Coefficients
     {
-        b0 = lanes::broadcast (newB0);
-        b1 = lanes::broadcast (newB1);
-        b2 = lanes::broadcast (newB2);
-        a1 = lanes::broadcast (newA1);
-        a2 = lanes::broadcast (newA2);
-    }
+        void set (double newB0, double newB1, double newB2, double newA1, double newA2) noexcept
+        {
+            b0 = lanes::broadcast (newB0);
+            b1 = lanes::broadcast (newB1);
+            b2 = lanes::broadcast (newB2);
+            a1 = lanes::broadcast (newA1);
+            a2 = lanes::broadcast (newA2);
+        }
 
-    /** High-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
-    void setHighPassFrom (double cosine, double alpha) noexcept
-    {
-        const auto norm = 1.0 / (1.0 + alpha);
-        setCoefficients ((1.0 + cosine) * 0.5 * norm, -(1.0 + cosine) * norm, (1.0 + cosine) * 0.5 * norm,
-                         -2.0 * cosine * norm, (1.0 - alpha) * norm);
-    }
+        /** High-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
+        void setHighPassFrom (double cosine, double alpha) noexcept
+        {
+            const auto norm = 1.0 / (1.0 + alpha);
+            set ((1.0 + cosine) * 0.5 * norm, -(1.0 + cosine) * norm, (1.0 + cosine) * 0.5 * norm,
+                 -2.0 * cosine * norm, (1.0 - alpha) * norm);
+        }
 
-    /** Low-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
-    void setLowPassFrom (double cosine, double alpha) noexcept
-    {
-        const auto norm = 1.0 / (1.0 + alpha);
-        setCoefficients ((1.0 - cosine) * 0.5 * norm, (1.0 - cosine) * norm, (1.0 - cosine) * 0.5 * norm,
-                         -2.0 * cosine * norm, (1.0 - alpha) * norm);
-    }
+        /** Low-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
+        void setLowPassFrom (double cosine, double alpha) noexcept
+        {
+            const auto norm = 1.0 / (1.0 + alpha);
+            set ((1.0 - cosine) * 0.5 * norm, (1.0 - cosine) * norm, (1.0 - cosine) * 0.5 * norm,
+                 -2.0 * cosine * norm, (1.0 - alpha) * norm);
+        }
 
-    /** Peaking filter from the cosine of omega, alpha = sin(omega) / (2 Q) and the amplitude
-        A = 10^(gain / 40) with its inverse. */
-    void setPeakFrom (double cosine, double alpha, double amplitude, double inverseAmplitude) noexcept
-    {
-        const auto norm = 1.0 / (1.0 + alpha * inverseAmplitude);
-        setCoefficients ((1.0 + alpha * amplitude) * norm, -2.0 * cosine * norm, (1.0 - alpha * amplitude) * norm,
-                         -2.0 * cosine * norm, (1.0 - alpha * inverseAmplitude) * norm);
-    }
+        /** Peaking filter from the cosine of omega, alpha = sin(omega) / (2 Q) and the amplitude
+            A = 10^(gain / 40) with its inverse. */
+        void setPeakFrom (double cosine, double alpha, double amplitude, double inverseAmplitude) noexcept
+        {
+            const auto norm = 1.0 / (1.0 + alpha * inverseAmplitude);
+            set ((1.0 + alpha * amplitude) * norm, -2.0 * cosine * norm, (1.0 - alpha * amplitude) * norm,
+                 -2.0 * cosine * norm, (1.0 - alpha * inverseAmplitude) * norm);
+        }
+
+        Lanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};
+    };
 
     static double omegaOf (double frequencyHz, double sampleRate) noexcept
     {
@@ -101,20 +121,26 @@ struct StereoBiquad
     void setHighPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept
     {
         const auto omega = omegaOf (frequencyHz, sampleRate);
-        setHighPassFrom (std::cos (omega), std::sin (omega) / alphaDivisor);
+        coefficients.setHighPassFrom (std::cos (omega), std::sin (omega) / alphaDivisor);
     }
 
     void setLowPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept
     {
         const auto omega = omegaOf (frequencyHz, sampleRate);
-        setLowPassFrom (std::cos (omega), std::sin (omega) / alphaDivisor);
+        coefficients.setLowPassFrom (std::cos (omega), std::sin (omega) / alphaDivisor);
     }
 
     Lanes process (Lanes x) noexcept
     {
-        const auto y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
+        return process (x, coefficients);
+    }
+
+    /** One sample with coefficients of its own (for designs that move from sample to sample). */
+    Lanes process (Lanes x, const Coefficients& c) noexcept
+    {
+        const auto y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
         return y;
     }
 
@@ -123,7 +149,7 @@ struct StereoBiquad
         s1 = s2 = Lanes {};
     }
 
-    Lanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};
+    Coefficients coefficients;
     Lanes s1 {}, s2 {};
 };
 

@@ -238,7 +238,7 @@ void TapeModel::designFilters() noexcept
         from.subsonicFrequency = current[subsonicFrequency];
         auto& angle = from.subsonicAngle;
         angle.moveTo (omegaPerHz * from.subsonicFrequency);
-        subsonic.setHighPassFrom (angle.getCosine(), angle.getSine() * (1.0 / 1.414));
+        design.subsonic.setHighPassFrom (angle.getCosine(), angle.getSine() * (1.0 / 1.414));
     }
 
     if (current[bumpFrequency] != from.bumpFrequency || current[bumpGain] != from.bumpGain || current[bumpQ] != from.bumpQ)
@@ -254,7 +254,7 @@ void TapeModel::designFilters() noexcept
         from.bumpQ = current[bumpQ];
         auto& angle = from.bumpAngle;
         angle.moveTo (omegaPerHz * from.bumpFrequency);
-        bump.setPeakFrom (angle.getCosine(), angle.getSine() / (2.0 * from.bumpQ), from.bumpAmplitude, from.bumpInverseAmplitude);
+        design.bump.setPeakFrom (angle.getCosine(), angle.getSine() / (2.0 * from.bumpQ), from.bumpAmplitude, from.bumpInverseAmplitude);
     }
 
     if (current[dipFrequency] != from.dipFrequency || current[dipGain] != from.dipGain)
@@ -269,7 +269,7 @@ void TapeModel::designFilters() noexcept
         from.dipGain = current[dipGain];
         auto& angle = from.dipAngle;
         angle.moveTo (omegaPerHz * from.dipFrequency);
-        dip.setPeakFrom (angle.getCosine(), angle.getSine() * (1.0 / 2.8), from.dipAmplitude, from.dipInverseAmplitude);
+        design.dip.setPeakFrom (angle.getCosine(), angle.getSine() * (1.0 / 2.8), from.dipAmplitude, from.dipInverseAmplitude);
     }
 
     const auto bandLimitHz = std::min (0.45 * sampleRate, current[bandwidth]);
@@ -279,7 +279,7 @@ void TapeModel::designFilters() noexcept
         from.bandLimit = bandLimitHz;
         auto& angle = from.bandLimitAngle;
         angle.moveTo (omegaPerHz * bandLimitHz);
-        bandLimit.setLowPassFrom (angle.getCosine(), angle.getSine() * (1.0 / 1.1));
+        design.bandLimit.setLowPassFrom (angle.getCosine(), angle.getSine() * (1.0 / 1.1));
     }
 
     if (current[shelfGain] != from.shelfGain || current[shelfFrequency] != from.shelfFrequency)
@@ -296,11 +296,15 @@ void TapeModel::designFilters() noexcept
         const auto k = 2.0 * sampleRate;
         const auto amount = from.shelfAmount;
         const auto warped = std::sqrt (amount) * (angle.getSine() / angle.getCosine()) * k;
-        shelf.setCoefficients ((amount * k + warped) / (k + warped), (warped - amount * k) / (k + warped), (warped - k) / (k + warped));
+        design.shelf.set ((amount * k + warped) / (k + warped), (warped - amount * k) / (k + warped), (warped - k) / (k + warped));
     }
 
     if (current[referenceLevel] != from.referenceLevel || current[driveDb] != from.driveDb || current[reversibility] != from.reversibility)
         designGains();
+
+    design.mix = current[mix];
+    design.wowDepth = current[wowDepth];
+    design.transportSpeed = current[transportSpeed];
 }
 
 void TapeModel::designEmphasis() noexcept
@@ -310,8 +314,8 @@ void TapeModel::designEmphasis() noexcept
     const auto kTau = 2.0 * sampleRate * designedFrom.emphasisTime;
     const auto inverseShort = 1.0 / (1.0 + kTau / 10.0);
     const auto inverseLong = 1.0 / (1.0 + kTau);
-    preEmphasis.setCoefficients ((1.0 + kTau) * inverseShort, (1.0 - kTau) * inverseShort, (1.0 - kTau / 10.0) * inverseShort);
-    deEmphasis.setCoefficients ((1.0 + kTau / 10.0) * inverseLong, (1.0 - kTau / 10.0) * inverseLong, (1.0 - kTau) * inverseLong);
+    design.preEmphasis.set ((1.0 + kTau) * inverseShort, (1.0 - kTau) * inverseShort, (1.0 - kTau / 10.0) * inverseShort);
+    design.deEmphasis.set ((1.0 + kTau / 10.0) * inverseLong, (1.0 - kTau / 10.0) * inverseLong, (1.0 - kTau) * inverseLong);
 }
 
 void TapeModel::designGains() noexcept
@@ -333,17 +337,17 @@ void TapeModel::designGains() noexcept
     }
 
     from.reversibility = current[reversibility];
-    hysteresisReversibility = from.reversibility;
+    design.reversibility = from.reversibility;
 
     const auto slope = 0.338 * from.reversibility - 0.0019;
-    fieldGain = static_cast<float> (fieldShape (from.reversibility) * from.drive / from.reference);
+    design.fieldGain = static_cast<float> (fieldShape (from.reversibility) * from.drive / from.reference);
 
     // The last factor is 10^(6 / 20).
-    recordGain = from.drivePower / (from.reference * 1.9952623149688795);
-    inverseRecordGain = 1.0 / recordGain;
+    design.recordGain = from.drivePower / (from.reference * 1.9952623149688795);
+    design.inverseRecordGain = 1.0 / design.recordGain;
 
-    const auto scaledField = slope * static_cast<double> (fieldGain);
-    outputScale = static_cast<float> (std::sqrt ((0.35 * scaledField) * (0.35 * scaledField) + 1.0) / scaledField);
+    const auto scaledField = slope * static_cast<double> (design.fieldGain);
+    design.outputScale = static_cast<float> (std::sqrt ((0.35 * scaledField) * (0.35 * scaledField) + 1.0) / scaledField);
 }
 
 void TapeModel::glide() noexcept
@@ -417,9 +421,8 @@ void TapeModel::startModulators() noexcept
     modulators.drift.setAngle (juce::MathConstants<double>::pi * driftPhase);
 }
 
-void TapeModel::advanceModulators (bool followSines) noexcept
+void TapeModel::advanceModulators (double speed, bool followSines) noexcept
 {
-    const auto speed = current[transportSpeed];
     double* phases[3] { &phase1, &phase2, &phase3 };
 
     for (size_t i = 0; i < 3; ++i)
@@ -451,9 +454,8 @@ void TapeModel::advanceModulators (bool followSines) noexcept
     }
 }
 
-BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field) noexcept
+BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field, double c) noexcept
 {
-    const auto c = hysteresisReversibility;
     const auto previousField = lastField;
     auto m = magnetisation;
 
@@ -530,7 +532,7 @@ BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field) noexcept
     return m;
 }
 
-BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length) noexcept
+BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
 {
     // Stage by stage over the span: the filters' recursions in their own passes, the saturations,
     // which depend on nothing before them, in passes whose samples overlap freely.
@@ -538,7 +540,7 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length)
 
     for (int j = 0; j < length; ++j)
     {
-        samples[j] *= lanes::broadcast (recordGain);
+        samples[j] *= lanes::broadcast (designs[j * designStride].recordGain);
         low[j] = inputBand.process (samples[j]);
     }
 
@@ -546,28 +548,34 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length)
     for (int j = 0; j < length; ++j)
     {
         const auto v = samples[j] + lanes::tanh (low[j]) - low[j] + lanes::broadcast (0.006);
-        samples[j] = recordSaturation (v) * lanes::broadcast (inverseRecordGain);
+        samples[j] = recordSaturation (v) * lanes::broadcast (designs[j * designStride].inverseRecordGain);
     }
 
     for (int j = 0; j < length; ++j)
-        samples[j] = preEmphasis.process (samples[j]);
+        samples[j] = preEmphasis.process (samples[j], designs[j * designStride].preEmphasis);
 
     // The field into the magnetic model.
     for (int j = 0; j < length; ++j)
     {
-        const auto scaledField = __builtin_convertvector (__builtin_convertvector (samples[j], FloatLanes) * fieldGain, Lanes);
+        const auto scaledField = __builtin_convertvector (__builtin_convertvector (samples[j], FloatLanes) * designs[j * designStride].fieldGain, Lanes);
         samples[j] = lanes::broadcast (fieldLimit) * lanes::tanh (scaledField * lanes::broadcast (1.0 / fieldLimit));
     }
 }
 
-BRANNOVAL_WITH_FMA_CLONE void TapeModel::playbackSpan (Lanes* samples, int length) noexcept
+BRANNOVAL_WITH_FMA_CLONE void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
 {
     Lanes low[maxSpan];
 
     for (int j = 0; j < length; ++j)
     {
-        auto p = __builtin_convertvector (__builtin_convertvector (samples[j] / lanes::broadcast (saturation), FloatLanes) * outputScale, Lanes);
-        p = shelf.process (bandLimit.process (dip.process (bump.process (subsonic.process (deEmphasis.process (p))))));
+        const auto& d = designs[j * designStride];
+        auto p = __builtin_convertvector (__builtin_convertvector (samples[j] / lanes::broadcast (saturation), FloatLanes) * d.outputScale, Lanes);
+        p = deEmphasis.process (p, d.deEmphasis);
+        p = subsonic.process (p, d.subsonic);
+        p = bump.process (p, d.bump);
+        p = dip.process (p, d.dip);
+        p = bandLimit.process (p, d.bandLimit);
+        p = shelf.process (p, d.shelf);
         low[j] = outputBand.process (p);
         samples[j] = p;
     }
@@ -619,20 +627,37 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
                 current[column] = std::exp (currentLog[column]);
 
     // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
-    // overlap; while the voicing glides, every sample is a span of its own, designed before it runs.
+    // overlap. While the voicing glides, each sample of a span is designed first, in order.
     for (int start = 0; start < numSamples;)
     {
         if (gliding)
-            glide();
+        {
+            SampleDesign designs[maxGlidingSpan];
+            const auto length = std::min (numSamples - start, maxGlidingSpan);
 
-        const auto length = gliding ? 1 : std::min (numSamples - start, maxSpan);
-        processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated);
-        start += length;
+            for (int j = 0; j < length; ++j)
+            {
+                if (gliding)
+                    glide();
+
+                designs[j] = design;
+            }
+
+            processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, designs, 1);
+            start += length;
+        }
+        else
+        {
+            const auto length = std::min (numSamples - start, maxSpan);
+            processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, &design, 0);
+            start += length;
+        }
     }
 }
 
 BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
-                                                      float tapeOnStart, float tapeOnEnd, bool modulated) noexcept
+                                                      float tapeOnStart, float tapeOnEnd, bool modulated,
+                                                      const SampleDesign* designs, int designStride) noexcept
 {
     const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
     const auto lineLength = static_cast<int> (delayLines[0].size());
@@ -641,14 +666,6 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
     auto* const right = channels[numChannels > 1 ? 1 : 0] + start;
     auto& leftLine = delayLines[0];
     auto& rightLine = delayLines[numChannels > 1 ? 1 : 0];
-    // Each modulator's delay swing per unit of depth: its share over its angular rate.
-    const auto speed = current[transportSpeed];
-    double swings[3];
-
-    for (size_t i = 0; i < 3; ++i)
-        swings[i] = wowShares[i] / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed);
-
-    const auto driftSwing = driftShare * (driftSeconds / speed) / juce::MathConstants<double>::pi;
 
     Lanes work[maxSpan];
     float switchAmounts[maxSpan], leftDry[maxSpan], rightDry[maxSpan];
@@ -656,10 +673,26 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
     // The modulation of each sample: the three modulators and the drift, joined by the depth.
     float modulations[maxSpan];
 
+    // Each modulator's delay swing per unit of depth: its share over its angular rate.
+    auto speed = 0.0, driftSwing = 0.0;
+    double swings[3] {};
+
     for (int j = 0; j < length; ++j)
     {
+        const auto& d = designs[j * designStride];
+
+        if (d.transportSpeed != speed)
+        {
+            speed = d.transportSpeed;
+
+            for (size_t i = 0; i < 3; ++i)
+                swings[i] = wowShares[i] / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed);
+
+            driftSwing = driftShare * (driftSeconds / speed) / juce::MathConstants<double>::pi;
+        }
+
         const auto switchAmount = tapeOnStart + (tapeOnEnd - tapeOnStart) * static_cast<float> (start + j + 1) / static_cast<float> (numSamples);
-        const auto depth = static_cast<double> (switchAmount) * current[wowDepth];
+        const auto depth = static_cast<double> (switchAmount) * d.wowDepth;
         auto modulation = 0.0f;
 
         if (depth > 0.0)
@@ -673,7 +706,7 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
             modulation = static_cast<float> ((swing + driftSwing * drift) * depth * sampleRate);
         }
 
-        advanceModulators (modulated);
+        advanceModulators (speed, modulated);
         switchAmounts[j] = switchAmount;
         modulations[j] = modulation;
     }
@@ -748,19 +781,17 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
         return;
     }
 
-    recordSpan (work, length);
+    recordSpan (work, length, designs, designStride);
 
     for (int j = 0; j < length; ++j)
-        work[j] = magnetise (work[j]);
+        work[j] = magnetise (work[j], designs[j * designStride].reversibility);
 
-    playbackSpan (work, length);
+    playbackSpan (work, length, designs, designStride);
 
     // Against the unmodulated delay: with the mix at 0 only the exact centre delay remains.
-    const auto mixAmount = static_cast<float> (current[mix]);
-
     for (int j = 0; j < length; ++j)
     {
-        const auto share = mixAmount * switchAmounts[j];
+        const auto share = static_cast<float> (designs[j * designStride].mix) * switchAmounts[j];
         left[j] = leftDry[j] + (static_cast<float> (work[j][0]) - leftDry[j]) * share;
 
         if (numChannels > 1)

@@ -27,6 +27,7 @@ public:
 
     static constexpr int numVoicingColumns = driveDb;
     static constexpr int maxSpan = 128;
+    static constexpr int maxGlidingSpan = 16;
     static constexpr int numTapeTypes = 4;
 
     using Settings = std::array<double, numColumns>;
@@ -73,6 +74,16 @@ private:
         SineTracker subsonicAngle, bumpAngle, dipAngle, bandLimitAngle, shelfAngle;
     };
 
+    /** What the audio path takes from the voicing at one sample: the moving filters' coefficients
+        and the gains. While the voicing glides every sample has its own. */
+    struct SampleDesign
+    {
+        StereoFirstOrder::Coefficients preEmphasis, deEmphasis, shelf;
+        StereoBiquad::Coefficients subsonic, bump, dip, bandLimit;
+        double recordGain = 1.0, inverseRecordGain = 1.0, reversibility = 0.6, mix = 1.0, wowDepth = 0.0, transportSpeed = 1.0;
+        float fieldGain = 1.0f, outputScale = 1.0f;
+    };
+
     /** The three wow modulators and the drift: sines that follow their phases. */
     struct Modulators
     {
@@ -85,12 +96,12 @@ private:
     void glide() noexcept;
     void startModulators() noexcept;
     double nextDriftValue() noexcept;
-    void advanceModulators (bool followSines) noexcept;
+    void advanceModulators (double speed, bool followSines) noexcept;
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
-                      float tapeOnStart, float tapeOnEnd, bool modulated) noexcept;
-    void recordSpan (Lanes* samples, int length) noexcept;
-    Lanes magnetise (Lanes field) noexcept;
-    void playbackSpan (Lanes* samples, int length) noexcept;
+                      float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
+    void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
+    Lanes magnetise (Lanes field, double hysteresisReversibility) noexcept;
+    void playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
     float readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept;
 
     double sampleRate = 192000.0;
@@ -102,13 +113,11 @@ private:
     double glideStep = 0.0;
     DesignedFrom designedFrom;
 
+    SampleDesign design;
     StereoFirstOrder preEmphasis, deEmphasis;
-    double hysteresisReversibility = 0.6;
     Lanes magnetisation {}, lastField {};
     StereoBiquad subsonic, bump, dip, bandLimit;
     StereoFirstOrder shelf, outputBand, inputBand, dcBlock;
-    double recordGain = 1.0, inverseRecordGain = 1.0;
-    float fieldGain = 1.0f, outputScale = 1.0f;
 
     std::vector<float> delayLines[2];
     int writeIndex = 0;
