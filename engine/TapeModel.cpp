@@ -486,8 +486,11 @@ BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field, double c) noex
         // would cancel, the series of 2x itself.
         const auto fieldPart = lanes::expm1 (h + h);
         const auto magnetisationPart = lanes::expm1Small (lanes::broadcast (2.0 * coupling) * mx);
-        const auto split = fieldPart + (one + fieldPart) * magnetisationPart;
-        const auto e = lanes::select (lanes::abs (x + x) < lanes::broadcast (0.05), lanes::expm1Small (x + x), split);
+        auto e = fieldPart + (one + fieldPart) * magnetisationPart;
+        const auto nearZero = lanes::abs (x + x) < lanes::broadcast (0.05);
+
+        if (nearZero[0] || nearZero[1])
+            e = lanes::select (nearZero, lanes::expm1Small (x + x), e);
         const auto s = e * x;
         const auto q = (e + lanes::broadcast (2.0)) * x - e;
         const auto p = e * e - lanes::broadcast (4.0) * x * x * (e + one);
@@ -502,7 +505,12 @@ BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field, double c) noex
         const auto general = (lanes::broadcast (c * saturation) * p * denominator + irreversible)
                            / (denominator * (s * s - lanes::broadcast (c * coupling * saturation) * p));
 
-        // Near x = 0, the same formula unscaled with L = x / 3 and L' = 1 / 3.
+        // Near x = 0 (rarely), the same formula unscaled with L = x / 3 and L' = 1 / 3.
+        const auto near = lanes::abs (x) < lanes::broadcast (0.0001);
+
+        if (! (near[0] || near[1]))
+            return general;
+
         const auto smallDistance = lanes::broadcast (smallSlope) * x - mx;
         auto smallDenominator = pinningTerm - lanes::broadcast (coupling) * smallDistance;
         smallDenominator = lanes::select (lanes::abs (smallDenominator) < lanes::broadcast (smallestDenominator),
@@ -511,7 +519,7 @@ BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field, double c) noex
         const auto small = (lanes::broadcast (c * smallSlope) * smallDenominator + smallIrreversible)
                          / (smallDenominator * lanes::broadcast (1.0 - c * coupling * smallSlope));
 
-        return lanes::select (lanes::abs (x) < lanes::broadcast (0.0001), small, general);
+        return lanes::select (near, small, general);
     };
 
     const auto mostSteps = static_cast<int> (lanes::largest (steps));
