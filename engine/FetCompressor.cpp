@@ -1,7 +1,5 @@
 #include "engine/FetCompressor.h"
 
-#include "engine/DetectorMath.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +16,7 @@ namespace
     constexpr double shortestTimeSeconds = 1.0e-6;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.6;
-    constexpr double ln10 = 2.30258509299404568402;
+    constexpr float ln10 = 2.302585093f;
 
     float staticReductionDb (float overDb, float ratio) noexcept
     {
@@ -70,8 +68,7 @@ BRANNOVAL_WITH_FMA_CLONE float FetCompressor::process (float* const* channels, i
 
         // A mono signal runs in both lanes, so the louder lane is the one channel.
         const auto detected = std::max (std::abs (lastOutput[0]), std::abs (lastOutput[1]));
-        const auto levelDb = detected > 0.0f ? std::max (static_cast<float> (detectorMath::decibelsPerNeper * detectorMath::log (static_cast<double> (detected))), floorDb)
-                                             : floorDb;
+        const auto levelDb = detected > 0.0f ? std::max (20.0f * std::log10 (detected), floorDb) : floorDb;
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
         const auto ratio = ratioStart + (ratioEnd - ratioStart) * fraction;
         auto target = staticReductionDb (levelDb - thresholdScale * threshold, ratio);
@@ -87,12 +84,12 @@ BRANNOVAL_WITH_FMA_CLONE float FetCompressor::process (float* const* channels, i
         {
             // The release stretches as the reduction grows.
             const auto stretchedRelease = releaseSeconds * (1.0 + 0.04 * static_cast<double> (previous));
-            coefficient = static_cast<float> (detectorMath::exp (-1.0 / (std::max (stretchedRelease, shortestTimeSeconds) * sampleRate)));
+            coefficient = static_cast<float> (std::exp (-1.0 / (std::max (stretchedRelease, shortestTimeSeconds) * sampleRate)));
         }
 
         envelope = previous * coefficient + target * (1.0f - coefficient);
 
-        const auto gain = envelope < 100.0f ? static_cast<float> (detectorMath::exp (-0.05 * ln10 * static_cast<double> (envelope))) : 0.0f;
+        const auto gain = envelope < 100.0f ? std::exp (-0.05f * ln10 * envelope) : 0.0f;
         const auto makeup = makeupStart + (makeupEnd - makeupStart) * fraction;
         const auto mix = mixStart + (mixEnd - mixStart) * fraction;
         result = std::max (result, mix * envelope);

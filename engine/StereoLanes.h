@@ -73,56 +73,36 @@ namespace lanes
         return (x + shifter) - shifter;
     }
 
-    /** The parts of e^x = 2^k e^r with |r| <= ln2 / 2: the scale 2^k and e^r - 1, each to within
-        about one unit in the last place, for |x| up to 700 (beyond, and for not-a-number, the
-        result is meaningless). */
-    template <typename Vector>
-    void exponentialParts (Vector x, Vector& scale, Vector& expm1OfR) noexcept
+    /** e^x - 1 to within about one unit in the last place, for |x| up to 700 (beyond, and for
+        not-a-number, the result is meaningless). */
+    inline Lanes expm1 (Lanes x) noexcept
     {
-        // ln2 split so that k ln2hi is exact. Adding 1.5 x 2^52 rounds k to a whole number and leaves
-        // it in the low bits.
-        const auto shifter = splat<Vector> (6755399441055744.0);
-        const auto shifted = x * splat<Vector> (1.4426950408889634074) + shifter;
+        // x = k ln2 + r with |r| <= ln2 / 2; ln2 split so that k ln2hi is exact. Adding 1.5 x 2^52
+        // rounds k to a whole number and leaves it in the low bits.
+        const auto shifter = broadcast (6755399441055744.0);
+        const auto shifted = x * broadcast (1.4426950408889634074) + shifter;
         const auto k = shifted - shifter;
-        const auto r = (x - k * splat<Vector> (6.93147180369123816490e-01)) - k * splat<Vector> (1.90821492927058770002e-10);
+        const auto r = (x - k * broadcast (6.93147180369123816490e-01)) - k * broadcast (1.90821492927058770002e-10);
 
         // e^r - 1 = r (1 + r/2! + r^2/3! + ... + r^12/13!), evaluated in a shallow tree.
         const auto r2 = r * r;
         const auto r4 = r2 * r2;
         const auto r8 = r4 * r4;
-        const auto pair = [r] (double low, double high) { return splat<Vector> (low) + r * splat<Vector> (high); };
+        const auto pair = [r] (double low, double high) { return broadcast (low) + r * broadcast (high); };
         const auto p01 = pair (1.0, 1.0 / 2.0);
         const auto p23 = pair (1.0 / 6.0, 1.0 / 24.0);
         const auto p45 = pair (1.0 / 120.0, 1.0 / 720.0);
         const auto p67 = pair (1.0 / 5040.0, 1.0 / 40320.0);
         const auto p89 = pair (1.0 / 362880.0, 1.0 / 3628800.0);
         const auto p1011 = pair (1.0 / 39916800.0, 1.0 / 479001600.0);
-        const auto p12 = splat<Vector> (1.0 / 6227020800.0);
+        const auto p12 = broadcast (1.0 / 6227020800.0);
         const auto q = (p01 + r2 * p23) + r4 * (p45 + r2 * p67) + r8 * ((p89 + r2 * p1011) + r4 * p12);
-        expm1OfR = r * q;
+        const auto expm1OfR = r * q;
 
-        // 2^k from its exponent bits.
-        using Bits = BitsOf<Vector>;
-        const auto exponent = bitCast<Bits> (shifted) - bitCast<Bits> (shifter) + Traits<Vector>::splatBits (1023);
-        scale = bitCast<Vector> (exponent << 52);
-    }
-
-    /** e^x - 1 to within about one unit in the last place, for |x| up to 700. */
-    template <typename Vector>
-    Vector expm1 (Vector x) noexcept
-    {
-        Vector scale, expm1OfR;
-        exponentialParts (x, scale, expm1OfR);
-        return scale * expm1OfR + (scale - splat<Vector> (1.0));
-    }
-
-    /** e^x to within about one unit in the last place, for |x| up to 700. */
-    template <typename Vector>
-    Vector exp (Vector x) noexcept
-    {
-        Vector scale, expm1OfR;
-        exponentialParts (x, scale, expm1OfR);
-        return scale * expm1OfR + scale;
+        // 2^k from its exponent bits; e^x - 1 = 2^k (e^r - 1) + (2^k - 1).
+        const auto exponent = bitCast<LaneBits> (shifted) - bitCast<LaneBits> (shifter) + LaneBits { 1023, 1023 };
+        const auto scale = bitCast<Lanes> (exponent << 52);
+        return scale * expm1OfR + (scale - broadcast (1.0));
     }
 
     /** e^x - 1 for |x| up to 0.06, from its series (exact to rounding there). */
@@ -151,11 +131,6 @@ namespace lanes
     inline double tanh (double x) noexcept
     {
         return tanh (broadcast (x))[0];
-    }
-
-    inline double exp (double x) noexcept
-    {
-        return exp (broadcast (x))[0];
     }
 
     inline double largest (Lanes x) noexcept

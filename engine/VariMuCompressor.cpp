@@ -1,7 +1,5 @@
 #include "engine/VariMuCompressor.h"
 
-#include "engine/DetectorMath.h"
-
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -86,13 +84,12 @@ BRANNOVAL_WITH_FMA_CLONE float VariMuCompressor::process (float* const* channels
         const auto heard = detectorFilter.process (lanes::load (lastOutput[0], lastOutput[1]));
         const auto detected = static_cast<float> (lanes::largest (lanes::abs (heard)));
 
-        const auto levelDb = static_cast<float> (detectorMath::decibelsPerNeper * detectorMath::log (static_cast<double> (std::max (detected, 1.0e-6f))));
+        const auto levelDb = 20.0f * std::log10 (std::max (detected, 1.0e-6f));
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
         auto half = (levelDb - threshold) / 2.0f;
 
-        // Soft-plus knee; below e^-100 the sum with 1 is 1 in any precision.
         if (half <= 30.0f)
-            half = static_cast<float> (detectorMath::log (1.0 + detectorMath::exp (std::max (static_cast<double> (half), -100.0))));
+            half = std::log (1.0f + std::exp (half));
 
         const auto over = static_cast<double> (2.0f * half);
 
@@ -116,7 +113,7 @@ BRANNOVAL_WITH_FMA_CLONE float VariMuCompressor::process (float* const* channels
 
         const auto depth = depthStart + (depthEnd - depthStart) * static_cast<double> (fraction);
         const auto reduction = reductionBoundDb * lanes::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
-        const auto gain = lanes::exp (-reduction * ln10Over20);
+        const auto gain = std::exp (-reduction * ln10Over20);
         const auto pole = 1.0 / (1.0 + lowCutPerHz * std::min (2.5 * reduction, largestLowCutHz));
 
         const auto makeup = static_cast<double> (makeupStart + (makeupEnd - makeupStart) * fraction);
