@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+// Four-wide vectors pass only between helpers that are forced inline, never across a call: GCC's
+// note that their ABI differs without AVX does not apply to this file.
+#if defined(__GNUC__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace brannoval
 {
 
@@ -107,9 +113,10 @@ namespace
         {
         }
 
-        Lanes operator() (Lanes x) const noexcept
+        template <typename Vector>
+        BRANNOVAL_ALWAYS_INLINE Vector operator() (Vector x) const noexcept
         {
-            return (lanes::tanh (lanes::broadcast (drive) * x) - lanes::broadcast (rest)) * lanes::broadcast (scale);
+            return (lanes::tanh (lanes::splat<Vector> (drive) * x) - lanes::splat<Vector> (rest)) * lanes::splat<Vector> (scale);
         }
 
         double drive, rest, scale;
@@ -540,11 +547,22 @@ BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field, double c) noex
     return m;
 }
 
+namespace
+{
+    // Repeats the last sample of an odd span, so that the passes can take the samples in pairs.
+    template <typename... Arrays>
+    BRANNOVAL_ALWAYS_INLINE void padToPairs (int length, Arrays*... arrays) noexcept
+    {
+        if ((length & 1) != 0)
+            ((arrays[length] = arrays[length - 1]), ...);
+    }
+}
+
 BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
 {
     // Stage by stage over the span: the filters' recursions in their own passes, the saturations,
     // which depend on nothing before them, in passes whose samples overlap freely.
-    Lanes low[maxSpan];
+    Lanes low[maxSpan + 1];
 
     for (int j = 0; j < length; ++j)
     {
@@ -552,11 +570,19 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length,
         low[j] = inputBand.process (samples[j]);
     }
 
-    // Soft input saturation of the low band, then the record saturation.
+    // Soft input saturation of the low band, then the record saturation; two samples at a time.
+    Lanes inverseGains[maxSpan + 1];
+
     for (int j = 0; j < length; ++j)
+        inverseGains[j] = lanes::broadcast (designs[j * designStride].inverseRecordGain);
+
+    padToPairs (length, samples, low, inverseGains);
+
+    for (int j = 0; j < length; j += 2)
     {
-        const auto v = samples[j] + lanes::tanh (low[j]) - low[j] + lanes::broadcast (0.006);
-        samples[j] = recordSaturation (v) * lanes::broadcast (designs[j * designStride].inverseRecordGain);
+        const auto recorded = lanes::join (samples + j), lowBand = lanes::join (low + j);
+        const auto v = recorded + lanes::tanh (lowBand) - lowBand + lanes::splat<Quads> (0.006);
+        lanes::split (recordSaturation (v) * lanes::join (inverseGains + j), samples + j);
     }
 
     for (int j = 0; j < length; ++j)
@@ -564,15 +590,17 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length,
 
     // The field into the magnetic model.
     for (int j = 0; j < length; ++j)
-    {
-        const auto scaledField = __builtin_convertvector (__builtin_convertvector (samples[j], FloatLanes) * designs[j * designStride].fieldGain, Lanes);
-        samples[j] = lanes::broadcast (fieldLimit) * lanes::tanh (scaledField * lanes::broadcast (1.0 / fieldLimit));
-    }
+        samples[j] = __builtin_convertvector (__builtin_convertvector (samples[j], FloatLanes) * designs[j * designStride].fieldGain, Lanes);
+
+    padToPairs (length, samples);
+
+    for (int j = 0; j < length; j += 2)
+        lanes::split (lanes::splat<Quads> (fieldLimit) * lanes::tanh (lanes::join (samples + j) * lanes::splat<Quads> (1.0 / fieldLimit)), samples + j);
 }
 
 BRANNOVAL_WITH_FMA_CLONE void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
 {
-    Lanes low[maxSpan];
+    Lanes low[maxSpan + 1];
 
     for (int j = 0; j < length; ++j)
     {
@@ -588,11 +616,14 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::playbackSpan (Lanes* samples, int lengt
         samples[j] = p;
     }
 
-    // Soft saturation of the low band, then the output saturation.
-    for (int j = 0; j < length; ++j)
+    // Soft saturation of the low band, then the output saturation; two samples at a time.
+    padToPairs (length, samples, low);
+
+    for (int j = 0; j < length; j += 2)
     {
-        const auto u = samples[j] + lanes::tanh (lanes::broadcast (0.9) * low[j]) * lanes::broadcast (1.0 / 0.9) - low[j] + lanes::broadcast (0.01);
-        samples[j] = outputSaturation (u);
+        const auto p = lanes::join (samples + j), lowBand = lanes::join (low + j);
+        const auto u = p + lanes::tanh (lanes::splat<Quads> (0.9) * lowBand) * lanes::splat<Quads> (1.0 / 0.9) - lowBand + lanes::splat<Quads> (0.01);
+        lanes::split (outputSaturation (u), samples + j);
     }
 
     for (int j = 0; j < length; ++j)
@@ -675,7 +706,7 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, in
     auto& leftLine = delayLines[0];
     auto& rightLine = delayLines[numChannels > 1 ? 1 : 0];
 
-    Lanes work[maxSpan];
+    Lanes work[maxSpan + 1];
     float switchAmounts[maxSpan], leftDry[maxSpan], rightDry[maxSpan];
 
     // The modulation of each sample: the three modulators and the drift, joined by the depth.
