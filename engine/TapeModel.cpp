@@ -133,6 +133,14 @@ const std::array<TapeModel::Voicing, TapeModel::numTapeTypes> TapeModel::voices 
     { 0.000025, 12.0, 55.0, 2.9, 0.8, 16.0, 200.0, 0.0, 70000.0, 2.0, 0.8, 0.95, 9000.0, 6.5 },
 }};
 
+TapeModel::TapeModel()
+{
+    target = current = targetFor (0.0f, 0.0f, 0.0f, 0.0f, 100.0f);
+
+    for (const auto column : geometricColumns)
+        targetLog[column] = currentLog[column] = std::log (current[column]);
+}
+
 int TapeModel::centreDelayFor (double baseRate) noexcept
 {
     return static_cast<int> (std::lround (static_cast<double> (centreDelaySeconds) * baseRate));
@@ -671,7 +679,6 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     {
         if (gliding)
         {
-            SampleDesign designs[maxGlidingSpan];
             const auto length = std::min (numSamples - start, maxGlidingSpan);
 
             for (int j = 0; j < length; ++j)
@@ -679,10 +686,10 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
                 if (gliding)
                     glide();
 
-                designs[j] = design;
+                glidingDesigns[static_cast<size_t> (j)] = design;
             }
 
-            processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, designs, 1);
+            processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, glidingDesigns.data(), 1);
             start += length;
         }
         else

@@ -36,6 +36,9 @@ public:
     /** Cassette, 7.5 IPS, 15 IPS and 30 IPS. */
     static const std::array<Voicing, numTapeTypes> voices;
 
+    /** Starts on the first voicing with the knobs at rest, until the first targets arrive. */
+    TapeModel();
+
     /** The centre delay at the base rate in samples: 6 ms, to the nearest sample. */
     static int centreDelayFor (double baseRate) noexcept;
 
@@ -114,6 +117,7 @@ private:
     DesignedFrom designedFrom;
 
     SampleDesign design;
+    std::array<SampleDesign, maxGlidingSpan> glidingDesigns;
     StereoFirstOrder preEmphasis, deEmphasis;
     Lanes magnetisation {}, lastField {};
     StereoBiquad subsonic, bump, dip, bandLimit;
