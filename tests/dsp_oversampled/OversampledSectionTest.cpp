@@ -18,7 +18,7 @@ constexpr int latencyAt48k = 421; // oversampler 61 + tape centre delay 288 + li
     delays) shape the signal. */
 struct SectionHarness : ProcessorHarness
 {
-    SectionHarness() : ProcessorHarness (rate, 512)
+    explicit SectionHarness (double sampleRateHz = rate) : ProcessorHarness (sampleRateHz, 512)
     {
         for (auto* id : { "transientOn", "filtersOn", "eqOn" })
             set (id, 0.0f);
@@ -290,46 +290,59 @@ TEST (OversampledSection, ChangingAnySettingWhileATonePlaysGivesNoStep)
     }
 }
 
+// The latency is the oversampler's (61 samples for its filters), the tape's 6 ms centre delay and the
+// limiter's 1.5 ms look-ahead, each in whole samples of the host rate: 421 at 48 kHz.
 TEST (OversampledSection, LatencyStaysTheSameWhateverTheSwitchesSay)
 {
-    const auto input = noise (samples (1.0), 0.05f, 3);
+    constexpr int oversamplerLatency = 61;
 
-    for (int combination = 0; combination < 8; ++combination)
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
-        const auto compressorOn = (combination & 1) != 0;
-        const auto tapeOn = (combination & 2) != 0;
-        const auto fet = (combination & 4) != 0;
-        SCOPED_TRACE (testing::Message() << "compressor " << compressorOn << ", tape " << tapeOn << ", FET " << fet);
+        const auto expectedLatency = oversamplerLatency + static_cast<int> (std::lround (0.006 * sampleRate))
+                                   + std::max (1, static_cast<int> (std::lround (0.0015 * sampleRate)));
+        const auto input = noise (static_cast<int> (sampleRate), 0.05f, 3);
 
-        SectionHarness harness;
-        harness.set ("compressorOn", compressorOn ? 1.0f : 0.0f);
-        harness.set ("tapeOn", tapeOn ? 1.0f : 0.0f);
-        harness.set ("compressorMode", fet ? 1.0f : 0.0f);
-        harness.set ("wowFlutter", 0.0f);
-        harness.prepare();
-        EXPECT_EQ (harness.processor().getLatencySamples(), latencyAt48k);
-
-        // The output lines up with the input delayed by the latency: the cross-correlation peaks there.
-        const auto output = harness.run (input);
-        auto bestLag = 0;
-        auto best = 0.0;
-
-        for (int lag = latencyAt48k - 20; lag <= latencyAt48k + 20; ++lag)
+        for (int combination = 0; combination < 8; ++combination)
         {
-            auto sum = 0.0;
+            const auto compressorOn = (combination & 1) != 0;
+            const auto tapeOn = (combination & 2) != 0;
+            const auto fet = (combination & 4) != 0;
+            SCOPED_TRACE (testing::Message() << sampleRate << " Hz, compressor " << compressorOn << ", tape " << tapeOn << ", FET " << fet);
 
-            for (auto i = static_cast<size_t> (samples (0.2)); i < output.size(); ++i)
-                sum += static_cast<double> (output[i]) * static_cast<double> (input[i - static_cast<size_t> (lag)]);
+            SectionHarness harness (sampleRate);
+            harness.set ("compressorOn", compressorOn ? 1.0f : 0.0f);
+            harness.set ("tapeOn", tapeOn ? 1.0f : 0.0f);
+            harness.set ("compressorMode", fet ? 1.0f : 0.0f);
+            harness.set ("wowFlutter", 0.0f);
+            harness.prepare();
+            EXPECT_EQ (harness.processor().getLatencySamples(), expectedLatency);
 
-            if (sum > best)
+            // The output lines up with the input delayed by the latency: the cross-correlation peaks there.
+            const auto output = harness.run (input);
+            auto bestLag = 0;
+            auto best = 0.0;
+
+            for (int lag = expectedLatency - 20; lag <= expectedLatency + 20; ++lag)
             {
-                best = sum;
-                bestLag = lag;
-            }
-        }
+                auto sum = 0.0;
 
-        EXPECT_EQ (bestLag, latencyAt48k);
+                for (auto i = static_cast<size_t> (0.2 * sampleRate); i < output.size(); ++i)
+                    sum += static_cast<double> (output[i]) * static_cast<double> (input[i - static_cast<size_t> (lag)]);
+
+                if (sum > best)
+                {
+                    best = sum;
+                    bestLag = lag;
+                }
+            }
+
+            // The sections' own top-end filters add a fraction of a sample of group delay at the
+            // higher rates; the reported latency and the dry path do not move.
+            EXPECT_NEAR (bestLag, expectedLatency, compressorOn || tapeOn ? 1 : 0);
+        }
     }
+
+    EXPECT_EQ (latencyAt48k, oversamplerLatency + 288 + 72);
 }
 
 TEST (OversampledSection, TwoFreshInstancesWithWowAndFlutterRenderIdentically)
