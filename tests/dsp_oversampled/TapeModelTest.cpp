@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 
 namespace brannoval::test
 {
@@ -291,9 +292,9 @@ TEST (TapeBias, EvenHarmonicAndTopLossFollowTheBiasError)
 //==============================================================================
 // Wow and flutter. The delay is modulated by m(t) = sum of (share x depth / (2 pi rate)) sin(2 pi rate t)
 // for the rates 0.55, 4.3 and 9.7 Hz times the transport speed and the shares 0.45, 0.3 and 0.15, so
-// each modulator deviates the pitch by share x depth; depth = 0.015 w^2 x wowAmount. The random drift
-// joins values that start at 0 and first moves after 1.3 s / speed, so before then m(t) is the three
-// sines alone, each starting at phase 0.
+// each modulator deviates the pitch by share x depth; depth = 0.015 w^2 x wowAmount. The random drift,
+// 0.35 depth (1.3 s / speed) / pi times a value that joins random targets with a raised cosine every
+// 1.3 s / speed, starts at 0 and first moves toward the generator's first value.
 
 // Phase of a carrier over one-period windows, as the delay in samples it stands for (offset removed).
 std::vector<double> demodulatedDelay (const std::vector<float>& output, double carrierHz, int period)
@@ -371,7 +372,16 @@ std::vector<double> leastSquares (const std::vector<std::vector<double>>& regres
     return solution;
 }
 
-TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesWithTheirShareOfTheDepth)
+// The drift's first target, from the 48-bit generator seeded with 31390: bits 16 to 47 of the next
+// state, scaled to -1..1.
+double firstDriftValue()
+{
+    constexpr std::uint64_t mask48 = (std::uint64_t { 1 } << 48) - 1;
+    const auto state = (std::uint64_t { 31390 } * 25214903917ull + 11ull) & mask48;
+    return 2.0 * static_cast<double> (static_cast<std::uint32_t> (state >> 16)) / 4294967296.0 - 1.0;
+}
+
+TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesAndTheDriftWithTheirShareOfTheDepth)
 {
     struct Row
     {
@@ -382,6 +392,7 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesWithTheirShareOfThe
     constexpr double rates[3] { 0.55, 4.3, 9.7 }, shares[3] { 0.45, 0.3, 0.15 };
     constexpr double carrierHz = 3000.0;
     constexpr int period = 64; // samples per carrier cycle at 192 kHz
+    const auto driftTarget = firstDriftValue();
 
     for (const auto& row : rows)
     {
@@ -390,15 +401,17 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesWithTheirShareOfThe
         const auto w = row.wowFlutter * 0.01;
         const auto depth = 0.015 * w * w * voicing.wowAmount;
         const auto speed = voicing.transportSpeed;
-        const auto driftFreeSamples = static_cast<int> (1.3 / speed * fs);
+        const auto driftSamples = 1.3 / speed * fs;
 
+        // Two drift periods: the first from 0 to 0, the second from 0 to the first random target.
         Tape tape ({ row.type, 0.0f, 0.0f, row.wowFlutter });
-        const auto output = tape.process (sine (carrierHz, fs, driftFreeSamples, 0.05f));
+        const auto output = tape.process (sine (carrierHz, fs, static_cast<int> (2.0 * driftSamples), 0.05f));
         const auto delay = demodulatedDelay (output, carrierHz, period);
 
-        // Fit the three modulators (known rates and starting phases) and an offset, after the filters settle.
+        // Fit the three modulators (known rates, starting at phase 0), the drift's raised-cosine join
+        // and an offset, after the filters settle.
         const auto first = static_cast<size_t> (0.1 * fs);
-        std::vector<std::vector<double>> regressors (4);
+        std::vector<std::vector<double>> regressors (5);
         std::vector<double> y;
 
         for (auto i = first; i < delay.size(); ++i)
@@ -408,7 +421,9 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesWithTheirShareOfThe
             for (size_t k = 0; k < 3; ++k)
                 regressors[k].push_back (std::sin (2.0 * pi * rates[k] * speed * centreOfWindow / fs));
 
-            regressors[3].push_back (1.0);
+            const auto driftPosition = centreOfWindow / driftSamples - 1.0;
+            regressors[3].push_back (driftPosition < 0.0 ? 0.0 : driftTarget * (0.5 - 0.5 * std::cos (pi * driftPosition)));
+            regressors[4].push_back (1.0);
             y.push_back (delay[i]);
         }
 
@@ -420,18 +435,21 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesWithTheirShareOfThe
             EXPECT_NEAR (fit[k], expectedSamples, 0.02 * expectedSamples) << rates[k] << " Hz modulator";
         }
 
-        // Nothing else moves the pitch in this window.
+        const auto expectedDriftSamples = 0.35 * depth * (1.3 / speed) / pi * fs;
+        EXPECT_NEAR (fit[3], expectedDriftSamples, 0.02 * expectedDriftSamples) << "drift";
+
+        // Nothing else moves the pitch.
         auto residual = 0.0, total = 0.0;
 
         for (size_t i = 0; i < y.size(); ++i)
         {
-            auto model = fit[3];
+            auto model = fit[4];
 
-            for (size_t k = 0; k < 3; ++k)
+            for (size_t k = 0; k < 4; ++k)
                 model += fit[k] * regressors[k][i];
 
             residual += (y[i] - model) * (y[i] - model);
-            total += (y[i] - fit[3]) * (y[i] - fit[3]);
+            total += (y[i] - fit[4]) * (y[i] - fit[4]);
         }
 
         EXPECT_LT (std::sqrt (residual / total), 0.02);
