@@ -372,13 +372,21 @@ std::vector<double> leastSquares (const std::vector<std::vector<double>>& regres
     return solution;
 }
 
-// The drift's first target, from the 48-bit generator seeded with 31390: bits 16 to 47 of the next
-// state, scaled to -1..1.
-double firstDriftValue()
+// The drift's targets, from the 48-bit generator seeded with 31390: bits 16 to 47 of each new state,
+// scaled to -1..1; the drift starts from 0 toward 0.
+std::array<double, 3> driftTargets()
 {
     constexpr std::uint64_t mask48 = (std::uint64_t { 1 } << 48) - 1;
-    const auto state = (std::uint64_t { 31390 } * 25214903917ull + 11ull) & mask48;
-    return 2.0 * static_cast<double> (static_cast<std::uint32_t> (state >> 16)) / 4294967296.0 - 1.0;
+    std::array<double, 3> targets {};
+    std::uint64_t state = 31390;
+
+    for (size_t i = 1; i < targets.size(); ++i)
+    {
+        state = (state * 25214903917ull + 11ull) & mask48;
+        targets[i] = 2.0 * static_cast<double> (static_cast<std::uint32_t> (state >> 16)) / 4294967296.0 - 1.0;
+    }
+
+    return targets;
 }
 
 TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesAndTheDriftWithTheirShareOfTheDepth)
@@ -392,7 +400,7 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesAndTheDriftWithThei
     constexpr double rates[3] { 0.55, 4.3, 9.7 }, shares[3] { 0.45, 0.3, 0.15 };
     constexpr double carrierHz = 3000.0;
     constexpr int period = 64; // samples per carrier cycle at 192 kHz
-    const auto driftTarget = firstDriftValue();
+    const auto targets = driftTargets();
 
     for (const auto& row : rows)
     {
@@ -403,9 +411,9 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesAndTheDriftWithThei
         const auto speed = voicing.transportSpeed;
         const auto driftSamples = 1.3 / speed * fs;
 
-        // Two drift periods: the first from 0 to 0, the second from 0 to the first random target.
+        // Three drift periods: from 0 to 0, then toward the generator's first and second values.
         Tape tape ({ row.type, 0.0f, 0.0f, row.wowFlutter });
-        const auto output = tape.process (sine (carrierHz, fs, static_cast<int> (2.0 * driftSamples), 0.05f));
+        const auto output = tape.process (sine (carrierHz, fs, static_cast<int> (3.0 * driftSamples), 0.05f));
         const auto delay = demodulatedDelay (output, carrierHz, period);
 
         // Fit the three modulators (known rates, starting at phase 0), the drift's raised-cosine join
@@ -421,8 +429,10 @@ TEST (TapeModel, WowAndFlutterModulateThePitchAtTheThreeRatesAndTheDriftWithThei
             for (size_t k = 0; k < 3; ++k)
                 regressors[k].push_back (std::sin (2.0 * pi * rates[k] * speed * centreOfWindow / fs));
 
-            const auto driftPosition = centreOfWindow / driftSamples - 1.0;
-            regressors[3].push_back (driftPosition < 0.0 ? 0.0 : driftTarget * (0.5 - 0.5 * std::cos (pi * driftPosition)));
+            const auto driftPosition = centreOfWindow / driftSamples;
+            const auto driftPeriod = std::min (static_cast<size_t> (driftPosition), targets.size() - 1);
+            const auto from = targets[driftPeriod - (driftPeriod > 0 ? 1 : 0)], to = targets[driftPeriod];
+            regressors[3].push_back (from + (to - from) * (0.5 - 0.5 * std::cos (pi * (driftPosition - static_cast<double> (driftPeriod)))));
             regressors[4].push_back (1.0);
             y.push_back (delay[i]);
         }
