@@ -49,7 +49,8 @@ void FetCompressor::clear() noexcept
     colourBand.clear();
 }
 
-BRANNOVAL_WITH_FMA_CLONE float FetCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
+BRANNOVAL_WITH_FMA_CLONE
+float FetCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
                               double releaseSeconds, float thresholdStart, float thresholdEnd, float makeupStart,
                               float makeupEnd, float mixStart, float mixEnd) noexcept
 {

@@ -34,7 +34,8 @@ bool TapeBias::isAudible (float amountStart, float amountEnd) noexcept
     return std::abs (amountStart) > smallestAudibleAmount || std::abs (amountEnd) > smallestAudibleAmount;
 }
 
-BRANNOVAL_WITH_FMA_CLONE void TapeBias::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd,
+BRANNOVAL_WITH_FMA_CLONE
+void TapeBias::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd,
                         float amountStart, float amountEnd) noexcept
 {
     for (int j = 0; j < numSamples; ++j)

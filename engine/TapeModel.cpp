@@ -469,7 +469,8 @@ void TapeModel::advanceModulators (double speed, bool followSines) noexcept
     }
 }
 
-BRANNOVAL_WITH_FMA_CLONE Lanes TapeModel::magnetise (Lanes field, double c) noexcept
+BRANNOVAL_WITH_FMA_CLONE
+Lanes TapeModel::magnetise (Lanes field, double c) noexcept
 {
     const auto previousField = lastField;
     auto m = magnetisation;
@@ -566,7 +567,8 @@ namespace
     }
 }
 
-BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
+BRANNOVAL_WITH_FMA_CLONE
+void TapeModel::recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
 {
     // Stage by stage over the span: the filters' recursions in their own passes, the saturations,
     // which depend on nothing before them, in passes whose samples overlap freely.
@@ -606,7 +608,8 @@ BRANNOVAL_WITH_FMA_CLONE void TapeModel::recordSpan (Lanes* samples, int length,
         lanes::split (lanes::splat<Quads> (fieldLimit) * lanes::tanh (lanes::join (samples + j) * lanes::splat<Quads> (1.0 / fieldLimit)), samples + j);
 }
 
-BRANNOVAL_WITH_FMA_CLONE void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
+BRANNOVAL_WITH_FMA_CLONE
+void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
 {
     Lanes low[maxSpan + 1];
 
@@ -701,9 +704,10 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     }
 }
 
-BRANNOVAL_WITH_FMA_CLONE void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
-                                                      float tapeOnStart, float tapeOnEnd, bool modulated,
-                                                      const SampleDesign* designs, int designStride) noexcept
+BRANNOVAL_WITH_FMA_CLONE
+void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
+                             float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs,
+                             int designStride) noexcept
 {
     const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
     const auto lineLength = static_cast<int> (delayLines[0].size());

@@ -61,7 +61,8 @@ void VariMuCompressor::updateTimes (double attackSeconds, double releaseSeconds)
     slowStep = 0.25 * programStep;
 }
 
-BRANNOVAL_WITH_FMA_CLONE float VariMuCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
+BRANNOVAL_WITH_FMA_CLONE
+float VariMuCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
                                  double releaseSeconds, float thresholdStart, float thresholdEnd, float makeupStart,
                                  float makeupEnd, float mixStart, float mixEnd) noexcept
 {
