@@ -1,20 +1,16 @@
+#include "engine/Decibels.h"
 #include "engine/PluginProcessor.h"
 #include "engine/ValueTexts.h"
 
 #include <cmath>
 
+using brannoval::decibelsToGainOrZero;
 using brannoval::Param;
 
 namespace
 {
 constexpr int oversamplingFactor = 4;
 constexpr double averageReductionSeconds = 1.0;
-
-// 10^(dB / 20), taken as silence far below any level the section produces.
-float decibelsToGainOrZero (float decibels) noexcept
-{
-    return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
-}
 
 // The FET's ratio is raised by up to 12.5 % around 4:1.
 float raisedFetRatio (float ratio) noexcept

@@ -1,6 +1,8 @@
+#include "engine/Decibels.h"
 #include "engine/PluginProcessor.h"
 #include "engine/ValueTexts.h"
 
+using brannoval::decibelsToGainOrZero;
 using brannoval::Param;
 
 namespace
@@ -17,11 +19,6 @@ void setRamp (Ramp& ramp, float target, bool jump) noexcept
 float switchTarget (bool on) noexcept
 {
     return on ? 1.0f : 0.0f;
-}
-
-float decibelsToGainOrZero (float decibels) noexcept
-{
-    return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
 }
 
 // A dynamic band acts only with its switch on and a threshold below 0 dB.

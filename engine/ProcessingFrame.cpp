@@ -1,7 +1,9 @@
+#include "engine/Decibels.h"
 #include "engine/PluginProcessor.h"
 
 #include <cmath>
 
+using brannoval::decibelsToGainOrZero;
 using brannoval::Param;
 
 namespace
@@ -11,11 +13,6 @@ constexpr double switchSeconds = 0.02;
 constexpr double gainSeconds = 0.03;
 constexpr double transientFadeSeconds = 0.008;
 constexpr float limiterOffAboveDb = -0.05f;
-
-float decibelsToGainOrZero (float decibels) noexcept
-{
-    return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
-}
 
 bool isFinite (float sample) noexcept
 {
