@@ -28,6 +28,11 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     faceplate.setBounds (nearestIntegerRectangle (0.0f, static_cast<float> (presetBarHeight), layout.width, layout.height));
     addAndMakeVisible (faceplate);
 
+    reductionMeter = std::make_unique<GainReductionMeter> (processorRef, layout.meter);
+    faceplate.addAndMakeVisible (*reductionMeter);
+    levelMeter = std::make_unique<GainReductionMeter> (processorRef, layout.outputMeter);
+    faceplate.addAndMakeVisible (*levelMeter);
+
     legend.setBounds (74, 71, 300, 20);
     faceplate.addAndMakeVisible (legend);
 

@@ -2,6 +2,7 @@
 
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateWidgets.h"
+#include "editor/GainReductionMeter.h"
 #include "engine/PluginProcessor.h"
 
 #include <functional>
@@ -42,6 +43,8 @@ private:
     FaceplateLookAndFeel faceplateLookAndFeel;
     FaceplateLayout layout;
     Faceplate faceplate;
+    std::unique_ptr<GainReductionMeter> reductionMeter;
+    std::unique_ptr<GainReductionMeter> levelMeter;
     PrintedLegend legend;
     juce::TooltipWindow tooltipWindow;
 

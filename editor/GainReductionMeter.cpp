@@ -1,0 +1,435 @@
+#include "editor/GainReductionMeter.h"
+
+#include "editor/FaceplateResources.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour limiterBlue { 0xff2f6fb8 };
+const juce::Colour dialInk { 0xff2b261a };
+const juce::Colour dialRed { 0xffb3261e };
+const juce::Colour bypassShadow { 0xff2c3a45 };
+const juce::Colour bypassCover { 0xff0d1013 };
+
+constexpr int timerIntervalMs = 16;
+constexpr double longestTickSeconds = 0.25;
+constexpr int shadowMargin = 40;
+
+constexpr float silenceDb = -100.0f;
+constexpr float dbfsFloor = -46.0f;
+constexpr float dbfsCeiling = 6.0f;
+constexpr float dbfsFallDbPerSecond = 20.0f;
+constexpr float dbfsScaleBottom = -40.0f;
+constexpr float vuBelowScaleDb = 6.0f;
+constexpr float vuAboveScaleDb = 3.0f;
+constexpr float vuTimeConstantSeconds = 0.065f;
+constexpr float largestReductionDb = 24.0f;
+constexpr float compressorRiseSeconds = 0.05f;
+constexpr float compressorFallSeconds = 0.35f;
+constexpr float limiterRiseSeconds = 0.02f;
+constexpr float limiterFallSeconds = 0.25f;
+
+// Smaller moves than these are not worth a repaint.
+constexpr float dbfsRepaintStep = 0.01f;
+constexpr float needleRepaintStep = 0.005f;
+
+// The dial is designed 284 units wide; everything on it scales with the face.
+constexpr float dialDesignWidth = 284.0f;
+
+float levelDb (float linear)
+{
+    return linear > 0.0f ? juce::jmax (20.0f * std::log10 (linear), silenceDb) : silenceDb;
+}
+
+/** One step of a first-order follower toward `target`. */
+float follow (float value, float target, float dtSeconds, float timeConstantSeconds)
+{
+    return value + (1.0f - std::exp (-dtSeconds / timeConstantSeconds)) * (target - value);
+}
+
+float followWithDirection (float value, float target, float dtSeconds, float riseSeconds, float fallSeconds)
+{
+    return follow (value, target, dtSeconds, target > value ? riseSeconds : fallSeconds);
+}
+
+juce::Path arc (juce::Point<float> centre, float radius, float fromDegrees, float toDegrees)
+{
+    juce::Path path;
+    path.addCentredArc (centre.x, centre.y, radius, radius, 0.0f,
+                        juce::degreesToRadians (fromDegrees), juce::degreesToRadians (toDegrees), true);
+    return path;
+}
+
+juce::Font meterFont (float pointHeight, float extraKerning = 0.0f)
+{
+    auto font = lookAndFeelFont().withPointHeight (pointHeight);
+    font.setExtraKerningFactor (extraKerning);
+    return font;
+}
+} // namespace
+
+juce::Font lookAndFeelFont()
+{
+    static const juce::Font font = juce::Font (faceplateResources::makeTypeface()).withHeight (14.0f);
+    return font;
+}
+
+GainReductionMeter::GainReductionMeter (DruskStripAudioProcessor& processorToRead, const FaceplateLayout::Meter& meterRecord) :
+    processor (processorToRead),
+    meter (meterRecord)
+{
+    if (isOutputMeter())
+    {
+        setInterceptsMouseClicks (true, false);
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        setTooltip ("Click to switch VU / dB");
+    }
+    else
+    {
+        setInterceptsMouseClicks (false, false);
+    }
+
+    setBounds (meter.rect.expanded (static_cast<float> (shadowMargin)).getSmallestIntegerContainer());
+
+    if (isOutputMeter())
+        needle = secondNeedle = restingValue();
+
+    lastTime = juce::Time::getMillisecondCounterHiRes();
+    startTimer (timerIntervalMs);
+}
+
+GainReductionMeter::~GainReductionMeter() = default;
+
+void GainReductionMeter::timerCallback()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto dtSeconds = juce::jlimit (0.0, longestTickSeconds, (now - lastTime) * 0.001);
+    lastTime = now;
+    advance (static_cast<float> (dtSeconds));
+}
+
+bool GainReductionMeter::isDbfsMode() const noexcept
+{
+    return isOutputMeter() && processor.outputMeterMode.load (std::memory_order_relaxed) == 1;
+}
+
+bool GainReductionMeter::showsInput() const noexcept
+{
+    return isOutputMeter() && processor.outputMeterSource.load (std::memory_order_relaxed) == 1;
+}
+
+float GainReductionMeter::restingValue() const noexcept
+{
+    return isDbfsMode() ? dbfsFloor : meter.vuMin - vuBelowScaleDb;
+}
+
+void GainReductionMeter::advance (float dtSeconds)
+{
+    const auto dbfs = isDbfsMode();
+
+    if (dbfs != shownDbfs)
+    {
+        shownDbfs = dbfs;
+        repaint();
+    }
+
+    const auto moved = dbfs              ? advanceDbfs (dtSeconds)
+                       : isOutputMeter() ? advanceVu (dtSeconds)
+                                         : advanceReduction (dtSeconds);
+
+    if (moved)
+    {
+        repaint();
+        return;
+    }
+
+    const auto input = showsInput();
+
+    if (input != shownInput)
+    {
+        shownInput = input;
+        repaint();
+    }
+}
+
+bool GainReductionMeter::advanceDbfs (float dtSeconds)
+{
+    const auto& peak = showsInput() ? processor.inputPeak : processor.outputPeak;
+    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (peak.load (std::memory_order_relaxed)));
+    const auto previous = needle;
+
+    // A peak meter: it jumps up at once and falls back slowly.
+    needle = target > previous ? target : juce::jmax (previous - dbfsFallDbPerSecond * dtSeconds, target);
+    secondNeedle = needle;
+    return std::abs (needle - previous) > dbfsRepaintStep;
+}
+
+bool GainReductionMeter::advanceVu (float dtSeconds)
+{
+    const auto& rms = showsInput() ? processor.inputRms : processor.outputRms;
+    const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb,
+                                      levelDb (rms.load (std::memory_order_relaxed)) - meter.referenceDbfs);
+    const auto previousNeedle = needle;
+    const auto previousSecond = secondNeedle;
+
+    needle = follow (needle, target, dtSeconds, vuTimeConstantSeconds);
+    secondNeedle = follow (secondNeedle, target, dtSeconds, vuTimeConstantSeconds);
+    return std::abs (needle - previousNeedle) > needleRepaintStep || std::abs (secondNeedle - previousSecond) > needleRepaintStep;
+}
+
+bool GainReductionMeter::advanceReduction (float dtSeconds)
+{
+    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, processor.compressorGainReduction.load (std::memory_order_relaxed));
+    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, processor.limiterGainReduction.load (std::memory_order_relaxed));
+    const auto previousNeedle = needle;
+    const auto previousSecond = secondNeedle;
+
+    needle = followWithDirection (needle, compressorTarget, dtSeconds, compressorRiseSeconds, compressorFallSeconds);
+    secondNeedle = followWithDirection (secondNeedle, limiterTarget, dtSeconds, limiterRiseSeconds, limiterFallSeconds);
+    return std::abs (needle - previousNeedle) > needleRepaintStep || std::abs (secondNeedle - previousSecond) > needleRepaintStep;
+}
+
+float GainReductionMeter::angleForGainReduction (float value) const
+{
+    if (isDbfsMode())
+        return angleForDbfs (value);
+
+    return isOutputMeter() ? angleForVu (value) : angleForReduction (value);
+}
+
+float GainReductionMeter::angleForDbfs (float dbfs) const noexcept
+{
+    // The dial is stretched at the top: the upper decibels get more of the sweep.
+    const auto u = juce::jlimit (0.0f, 1.05f, dbfs / dbfsScaleBottom);
+    const auto f = juce::jlimit (-0.02f, 1.02f, 1.0f - std::pow (u, 0.7f));
+    return meter.sweepStart + (meter.sweepEnd - meter.sweepStart) * f;
+}
+
+float GainReductionMeter::angleForVu (float vu) const noexcept
+{
+    // A voltage scale: the needle moves with the level's amplitude, not its decibels.
+    const auto low = std::pow (10.0f, meter.vuMin / 20.0f);
+    const auto high = std::pow (10.0f, meter.vuMax / 20.0f);
+    const auto f = juce::jlimit (-0.02f, 1.04f, (std::pow (10.0f, vu / 20.0f) - low) / (high - low));
+    return meter.sweepStart + (meter.sweepEnd - meter.sweepStart) * f;
+}
+
+float GainReductionMeter::angleForReduction (float reductionDb) const noexcept
+{
+    // The printed scale gives every tick interval the same share of the sweep.
+    const auto& ticks = meter.tickValues;
+    const auto n = ticks.size();
+
+    if (n <= 1)
+        return meter.sweepStart;
+
+    const auto x = juce::jlimit (ticks.getFirst(), ticks.getLast(), reductionDb);
+    auto position = static_cast<float> (n - 1);
+
+    for (int i = 1; i < n; ++i)
+    {
+        if (x <= ticks[i])
+        {
+            const auto span = ticks[i] - ticks[i - 1];
+            position = static_cast<float> (i - 1) + (span > 0.0f ? (x - ticks[i - 1]) / span : 0.0f);
+            break;
+        }
+    }
+
+    return meter.sweepStart + (meter.sweepEnd - meter.sweepStart) * position / static_cast<float> (n - 1);
+}
+
+juce::Rectangle<float> GainReductionMeter::toLocal (juce::Rectangle<float> layoutArea) const
+{
+    return layoutArea - getPosition().toFloat();
+}
+
+juce::Point<float> GainReductionMeter::toLocal (juce::Point<float> layoutPoint) const
+{
+    return layoutPoint - getPosition().toFloat();
+}
+
+juce::Point<float> GainReductionMeter::onDial (float radius, float degrees) const
+{
+    const auto pivot = toLocal (meter.pivot);
+    const auto radians = degrees * 0.017453292f;
+    return { pivot.x + radius * std::sin (radians), pivot.y - radius * std::cos (radians) };
+}
+
+void GainReductionMeter::paint (juce::Graphics& g)
+{
+    const auto dim = 1.0f - light;
+    const auto face = toLocal (meter.face);
+
+    if (dim > 0.0f)
+        paintBypassShadow (g, dim);
+
+    juce::Path faceShape;
+    faceShape.addRoundedRectangle (face, meter.cornerRadius);
+    g.reduceClipRegion (faceShape);
+
+    if (isDbfsMode())
+        paintDbfsDial (g, face);
+
+    const auto k = face.getWidth() / dialDesignWidth;
+    const auto input = showsInput();
+
+    if (isOutputMeter())
+    {
+        g.setColour (input ? limiterBlue : meter.needleColour);
+        g.setFont (meterFont (10.0f * k));
+        g.drawText (input ? "IN" : "OUT", juce::Rectangle<float> (face.getX() + 12.0f * k, face.getY() + 108.0f * k, 52.0f * k, 13.0f * k),
+                    juce::Justification::centredLeft, false);
+    }
+    else
+    {
+        paintNeedle (g, secondNeedle, limiterBlue);
+    }
+
+    paintNeedle (g, needle, input ? limiterBlue : meter.needleColour);
+
+    g.setColour (meter.hubColour);
+    const auto pivot = toLocal (meter.pivot);
+    g.fillEllipse (juce::Rectangle<float> (2.0f * meter.hubRadius, 2.0f * meter.hubRadius).withCentre (pivot));
+
+    if (dim > 0.0f)
+    {
+        g.setColour (bypassCover.withAlpha (0.68f * dim));
+        g.fillRect (face);
+    }
+}
+
+void GainReductionMeter::paintBypassShadow (juce::Graphics& g, float dim) const
+{
+    // The unlit window still casts its shadow on the panel, but never inside itself.
+    const auto window = toLocal (meter.rect);
+    juce::Graphics::ScopedSaveState state (g);
+    g.excludeClipRegion (window.toNearestInt());
+
+    juce::Path shape;
+    shape.addRoundedRectangle (window, 10.0f);
+    const auto alpha = static_cast<juce::uint8> (juce::roundToInt (0.55f * dim * 255.0f));
+    juce::DropShadow (bypassShadow.withAlpha (alpha), 30, {}).drawForPath (g, shape);
+}
+
+void GainReductionMeter::paintNeedle (juce::Graphics& g, float value, juce::Colour colour) const
+{
+    g.setColour (colour);
+    g.drawLine ({ toLocal (meter.pivot), onDial (meter.needleLength, angleForGainReduction (value)) }, meter.needleWidth);
+}
+
+void GainReductionMeter::paintDbfsDial (juce::Graphics& g, juce::Rectangle<float> face) const
+{
+    const auto k = face.getWidth() / dialDesignWidth;
+    const auto centreY = face.getY() + 0.88f * face.getHeight();
+    juce::ColourGradient paper (juce::Colour (0xfffff6cf), face.getCentreX(), centreY,
+                                juce::Colour (0xff9c7a38), face.getCentreX() + 0.55f * face.getWidth(), centreY, true);
+    paper.addColour (0.38, juce::Colour (0xfff6df9c));
+    paper.addColour (0.72, juce::Colour (0xffdcbb6c));
+    g.setGradientFill (paper);
+    g.fillRect (face);
+
+    const auto pivot = toLocal (meter.pivot);
+    g.setColour (dialInk);
+    g.strokePath (arc (pivot, 98.0f * k, angleForDbfs (-40.0f), angleForDbfs (-6.0f)), juce::PathStrokeType (1.5f * k));
+    g.setColour (dialRed);
+    g.strokePath (arc (pivot, 98.0f * k, angleForDbfs (-6.0f), angleForDbfs (0.0f)), juce::PathStrokeType (1.5f * k));
+    g.strokePath (arc (pivot, 95.0f * k, angleForDbfs (-3.0f), angleForDbfs (0.0f)), juce::PathStrokeType (5.0f * k));
+
+    paintDbfsTicks (g, k);
+
+    g.setColour (dialInk);
+    g.setFont (meterFont (9.0f * k, 0.28f));
+    g.drawText ("OUTPUT", juce::Rectangle<float> (120.0f * k, 12.0f * k).withCentre ({ face.getX() + 142.0f * k, face.getY() + 95.0f * k }),
+                juce::Justification::centred, false);
+    g.setFont (meterFont (10.0f * k));
+    g.drawText ("dBFS", juce::Rectangle<float> (face.getX() + 220.0f * k, face.getY() + 108.0f * k, 52.0f * k, 13.0f * k),
+                juce::Justification::centredRight, false);
+
+    paintDbfsGlass (g, face);
+}
+
+void GainReductionMeter::paintDbfsTicks (juce::Graphics& g, float k) const
+{
+    g.setFont (meterFont (13.0f * k));
+
+    for (const auto dbfs : { -40.0f, -30.0f, -20.0f, -12.0f, -6.0f, -3.0f, 0.0f })
+    {
+        const auto a = angleForDbfs (dbfs);
+        g.setColour (dbfs > -6.5f ? dialRed : dialInk);
+        g.drawLine ({ onDial (98.0f * k, a), onDial (86.0f * k, a) }, 1.6f * k);
+        g.drawText (juce::String (juce::roundToInt (dbfs)), juce::Rectangle<float> (40.0f * k, 16.0f * k).withCentre (onDial (72.0f * k, a)),
+                    juce::Justification::centred, false);
+    }
+
+    for (const auto dbfs : { -35.0f, -25.0f, -16.0f, -9.0f, -1.5f })
+    {
+        const auto a = angleForDbfs (dbfs);
+        g.setColour (dbfs > -6.5f ? dialRed : dialInk);
+        g.drawLine ({ onDial (98.0f * k, a), onDial (91.0f * k, a) }, 1.4f * k);
+    }
+}
+
+void GainReductionMeter::paintDbfsGlass (juce::Graphics& g, juce::Rectangle<float> face) const
+{
+    const auto k = face.getWidth() / dialDesignWidth;
+    juce::Graphics::ScopedSaveState state (g);
+    juce::Path faceShape;
+    faceShape.addRoundedRectangle (face, meter.cornerRadius);
+    g.reduceClipRegion (faceShape);
+
+    paintGlass (g, face, juce::Colour (0x59785a0a), 18.0f * k);
+    paintGlass (g, face, juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x80)), 8.0f * k);
+
+    // A reflection across the upper left of the glass, along a line tilted 22 degrees.
+    const juce::Point<float> along { 0.9271839f, 0.3746066f };
+    const juce::Point<float> across { -0.3746066f, 0.9271839f };
+    const auto reach = std::abs (face.getWidth() * 0.9271839f) + std::abs (face.getHeight() * 0.3746066f);
+    const auto edge = face.getCentre() - along * (0.215f * reach);
+    juce::Path reflection;
+    reflection.startNewSubPath (edge + across * (2.0f * reach));
+    reflection.lineTo (edge - across * (2.0f * reach));
+    reflection.lineTo (edge - across * (2.0f * reach) - along * (2.0f * reach));
+    reflection.lineTo (edge + across * (2.0f * reach) - along * (2.0f * reach));
+    reflection.closeSubPath();
+    g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x33)));
+    g.fillPath (reflection);
+
+    const auto sheenHeight = 0.3f * face.getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x1f)), 0.0f, face.getY(),
+                                             juce::Colours::white.withAlpha (static_cast<juce::uint8> (0)), 0.0f, face.getY() + sheenHeight, false));
+    g.fillRect (face.withHeight (sheenHeight));
+}
+
+void GainReductionMeter::paintGlass (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour, float depth) const
+{
+    const auto strip = juce::jmax (depth, 0.0f);
+    const auto clear = colour.withAlpha (static_cast<juce::uint8> (0));
+
+    g.setGradientFill (juce::ColourGradient (colour, 0.0f, face.getY(), clear, 0.0f, face.getY() + strip, false));
+    g.fillRect (face.withHeight (strip));
+    g.setGradientFill (juce::ColourGradient (colour, 0.0f, face.getBottom(), clear, 0.0f, face.getBottom() - strip, false));
+    g.fillRect (face.withTop (face.getBottom() - strip));
+    g.setGradientFill (juce::ColourGradient (colour, face.getX(), 0.0f, clear, face.getX() + strip, 0.0f, false));
+    g.fillRect (face.withWidth (strip));
+    g.setGradientFill (juce::ColourGradient (colour, face.getRight(), 0.0f, clear, face.getRight() - strip, 0.0f, false));
+    g.fillRect (face.withLeft (face.getRight() - strip));
+}
+
+void GainReductionMeter::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isOutputMeter() || e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    // Only the message thread writes the mode while the editor is open, so a load and a store will do.
+    const auto newMode = processor.outputMeterMode.load() == 1 ? 0 : 1;
+    processor.outputMeterMode.store (newMode);
+    needle = secondNeedle = restingValue();
+    repaint();
+}
+
+bool GainReductionMeter::hitTest (int x, int y)
+{
+    return isOutputMeter() && toLocal (meter.face).contains (static_cast<float> (x), static_cast<float> (y));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor/FaceplateLayout.h"
+#include "engine/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The embedded typeface at height 14, made once per process; the meters set their own point height on it. */
+juce::Font lookAndFeelFont();
+
+/** A moving-needle meter window of the faceplate: the gain-reduction meter (compressor and limiter
+    needles over the printed scale) or the output meter (VU over the printed scale, or dBFS on a dial
+    of its own, showing the chain's output or its input). */
+class GainReductionMeter : public juce::Component,
+                           public juce::SettableTooltipClient,
+                           public juce::Timer
+{
+public:
+    GainReductionMeter (DruskStripAudioProcessor& processorToRead, const FaceplateLayout::Meter& meterRecord);
+    ~GainReductionMeter() override;
+
+    void timerCallback() override;
+
+    /** Moves the needles over `dtSeconds` and repaints when what is shown changed. */
+    void advance (float dtSeconds);
+
+    /** The needle angle in degrees (0 straight up, clockwise positive) for a value in the meter's current unit. */
+    float angleForGainReduction (float value) const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool hitTest (int x, int y) override;
+
+    /** The main needle in its own unit: reduction dB, VU dB or dBFS. */
+    float needleValue() const noexcept { return needle; }
+
+    /** The limiter needle of the gain-reduction meter in dB; the output meter keeps it equal to the main needle. */
+    float secondNeedleValue() const noexcept { return secondNeedle; }
+
+    /** Panel illumination, 0..1: the editor's timer dims the meter with it while the plug-in is bypassed. */
+    float light = 1.0f;
+
+private:
+    bool isOutputMeter() const noexcept { return meter.hasVuRange; }
+    bool isDbfsMode() const noexcept;
+    bool showsInput() const noexcept;
+    float restingValue() const noexcept;
+    bool advanceDbfs (float dtSeconds);
+    bool advanceVu (float dtSeconds);
+    bool advanceReduction (float dtSeconds);
+
+    float angleForDbfs (float dbfs) const noexcept;
+    float angleForVu (float vu) const noexcept;
+    float angleForReduction (float reductionDb) const noexcept;
+
+    juce::Rectangle<float> toLocal (juce::Rectangle<float> layoutArea) const;
+    juce::Point<float> toLocal (juce::Point<float> layoutPoint) const;
+    juce::Point<float> onDial (float radius, float degrees) const;
+
+    void paintBypassShadow (juce::Graphics& g, float dim) const;
+    void paintDbfsDial (juce::Graphics& g, juce::Rectangle<float> face) const;
+    void paintDbfsTicks (juce::Graphics& g, float k) const;
+    void paintDbfsGlass (juce::Graphics& g, juce::Rectangle<float> face) const;
+    void paintGlass (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour, float depth) const;
+    void paintNeedle (juce::Graphics& g, float value, juce::Colour colour) const;
+
+    bool shownInput = false;
+    bool shownDbfs = false;
+    float secondNeedle = 0.0f;
+    DruskStripAudioProcessor& processor;
+    FaceplateLayout::Meter meter;
+    float needle = 0.0f;
+    double lastTime = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
+};
