@@ -1,4 +1,5 @@
 set(BRANNOVAL_PRESETS_SOURCES
     presets/FactoryPresets.cpp
+    presets/PresetBar.cpp
     presets/PresetManager.cpp
     presets/UserPresetFiles.cpp)
