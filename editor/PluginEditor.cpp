@@ -33,6 +33,9 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     levelMeter = std::make_unique<GainReductionMeter> (processorRef, layout.outputMeter);
     faceplate.addAndMakeVisible (*levelMeter);
 
+    addInButtons();
+    addLeverSwitches();
+
     legend.setBounds (74, 71, 300, 20);
     faceplate.addAndMakeVisible (legend);
 
@@ -43,6 +46,42 @@ DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
 {
     // Detach first: no child may be left pointing at the look-and-feel member when it goes.
     setLookAndFeel (nullptr);
+}
+
+void DruskStripAudioProcessorEditor::addInButtons()
+{
+    for (const auto& entry : layout.buttons)
+    {
+        if (processorRef.apvts.getParameter (entry.param) == nullptr)
+            continue;
+
+        auto button = std::make_unique<InButton>();
+        button->placeAround (entry.rect);
+        button->setTitle (entry.param);
+        faceplate.addAndMakeVisible (*button);
+
+        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processorRef.apvts, entry.param, *button));
+        inButtons.push_back (std::move (button));
+    }
+}
+
+void DruskStripAudioProcessorEditor::addLeverSwitches()
+{
+    for (const auto& entry : layout.switches)
+    {
+        if (processorRef.apvts.getParameter (entry.param) == nullptr)
+            continue;
+
+        auto leverSwitch = std::make_unique<ChromeSwitch>();
+        leverSwitch->placeAround (entry.slot);
+        leverSwitch->setTitle (entry.param);
+        faceplate.addAndMakeVisible (*leverSwitch);
+
+        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processorRef.apvts, entry.param, *leverSwitch));
+        // A new editor shows the lever at rest where the parameter has it.
+        leverSwitch->settleLever();
+        switches.push_back (std::move (leverSwitch));
+    }
 }
 
 void DruskStripAudioProcessorEditor::paint (juce::Graphics& g)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/ChromeSwitch.h"
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateWidgets.h"
 #include "editor/GainReductionMeter.h"
+#include "editor/InButton.h"
 #include "engine/PluginProcessor.h"
 
 #include <functional>
@@ -39,12 +41,19 @@ public:
     };
 
 private:
+    void addInButtons();
+    void addLeverSwitches();
+
     [[maybe_unused]] DruskStripAudioProcessor& processorRef;
     FaceplateLookAndFeel faceplateLookAndFeel;
     FaceplateLayout layout;
     Faceplate faceplate;
     std::unique_ptr<GainReductionMeter> reductionMeter;
     std::unique_ptr<GainReductionMeter> levelMeter;
+    std::vector<std::unique_ptr<InButton>> inButtons;
+    std::vector<std::unique_ptr<ChromeSwitch>> switches;
+    // Declared after the widgets they bind, so that they go first.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;
     juce::TooltipWindow tooltipWindow;
 
