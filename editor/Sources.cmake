@@ -1,8 +1,10 @@
 set(BRANNOVAL_EDITOR_SOURCES
     editor/ChromeSwitch.cpp
+    editor/FaceplateHelp.cpp
     editor/FaceplateLayout.cpp
     editor/FaceplateResources.cpp
     editor/FaceplateWidgets.cpp
     editor/GainReductionMeter.cpp
     editor/InButton.cpp
-    editor/PluginEditor.cpp)
+    editor/PluginEditor.cpp
+    editor/WindowSize.cpp)
