@@ -110,8 +110,28 @@ public:
     juce::String lastName;
 
 private:
+    /** The bar's layout at its current size: a centred group of controls above a bottom rule. */
+    struct Geometry
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        float groupLeft = 0.0f;
+        float aboveRule = 0.0f;
+        float boxTop = 0.0f;
+
+        juce::Rectangle<float> displayBox() const;
+        juce::Rectangle<float> menuButton() const;
+    };
+
+    Geometry geometry() const;
+    juce::Font font (float pointHeight, float kerning) const;
+    void paintNameLine (juce::Graphics& g, bool hovered);
     void timerCallback() override;
+    void save();
     void openHelp();
+    void pick (const PresetManager::Entry& entry);
+    void saveNow (const juce::String& name);
+    void deleteFile (const PresetManager::Entry& entry);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

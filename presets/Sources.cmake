@@ -2,6 +2,8 @@ set(BRANNOVAL_PRESETS_SOURCES
     presets/FactoryPresets.cpp
     presets/HelpText.cpp
     presets/PresetBar.cpp
+    presets/PresetDialogs.cpp
+    presets/PresetList.cpp
     presets/PresetManager.cpp
     presets/TipsPanel.cpp
     presets/UserPresetFiles.cpp)
