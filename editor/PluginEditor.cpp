@@ -8,6 +8,9 @@ namespace
 {
 const juce::Colour groundColour { 0xff1c262e };
 constexpr int tooltipDelayMs = 700;
+constexpr int knobPopupHoverTimeoutMs = 1500;
+const std::array<const char*, 4> dynamicBandNames { "low", "lowMid", "highMid", "high" };
+const std::array<const char*, 4> dynamicBandGainKnobs { "lowGain", "lowMidGain", "highMidGain", "highShelfGain" };
 
 juce::Rectangle<int> nearestIntegerRectangle (float x, float y, float width, float height)
 {
@@ -33,6 +36,8 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     levelMeter = std::make_unique<GainReductionMeter> (processorRef, layout.outputMeter);
     faceplate.addAndMakeVisible (*levelMeter);
 
+    addKnobs();
+    addDynamicBands();
     addInButtons();
     addLeverSwitches();
 
@@ -46,6 +51,89 @@ DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
 {
     // Detach first: no child may be left pointing at the look-and-feel member when it goes.
     setLookAndFeel (nullptr);
+}
+
+void DruskStripAudioProcessorEditor::addKnobs()
+{
+    const auto lit = faceplateResources::image (BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize);
+    const auto light = faceplateResources::image (BinaryData::cap_light_png, BinaryData::cap_light_pngSize);
+
+    for (const auto& entry : layout.knobs)
+    {
+        auto* parameter = processorRef.apvts.getParameter (entry.param);
+
+        if (parameter == nullptr)
+            continue;
+
+        auto knob = std::make_unique<FaceplateKnob> (entry, *parameter, faceplateResources::capImage (entry.colour), light, lit, layout.assetScale);
+        faceplate.addAndMakeVisible (*knob);
+        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.apvts, entry.param, *knob));
+
+        // An Option-press that reaches the slider returns the knob to its default.
+        knob->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()), juce::ModifierKeys::altModifier);
+        knob->setPopupDisplayEnabled (true, true, &faceplate, knobPopupHoverTimeoutMs);
+        knobs.push_back (std::move (knob));
+    }
+}
+
+void DruskStripAudioProcessorEditor::addDynamicBands()
+{
+    for (size_t i = 0; i < dynamicBands.size(); ++i)
+    {
+        auto& band = dynamicBands[i];
+        const auto bandIndex = static_cast<int> (i);
+        band.dynamicParameter = processorRef.apvts.getParameter (dynamicBandNames[i] + juce::String ("Dynamic"));
+        band.thresholdParameter = processorRef.apvts.getParameter (dynamicBandNames[i] + juce::String ("DynamicThreshold"));
+
+        for (const auto& entry : layout.knobs)
+            if (entry.param == dynamicBandGainKnobs[i])
+                band.layoutKnob = &entry;
+
+        for (auto& knob : knobs)
+        {
+            if (knob->getName() != dynamicBandGainKnobs[i])
+                continue;
+
+            knob->alternateParameter = band.thresholdParameter;
+            knob->alternateImages[0] = faceplateResources::image (BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize);
+            knob->onAlternateGesture = [this, i] (bool active) { dynamicBands[i].handleThresholdGesture (active, faceplate); };
+            knob->onPopupMenuClick = [this, bandIndex] { showDynamicMenu (bandIndex); };
+            knob->onCommandClick = [this, i] { dynamicBands[i].toggleDynamic(); };
+            band.knob = knob.get();
+        }
+    }
+
+    faceplate.overlay = [this] (juce::Graphics& g) { paintThresholdReadout (g); };
+}
+
+void DruskStripAudioProcessorEditor::updateDynamicBand (int bandIndex)
+{
+    const auto i = static_cast<size_t> (bandIndex);
+    dynamicBands[i].update (processorRef.dynamicBandGain[i].load (std::memory_order_relaxed),
+                            processorRef.dynamicBandLevel[i].load (std::memory_order_relaxed),
+                            faceplate);
+}
+
+void DruskStripAudioProcessorEditor::showDynamicMenu (int bandIndex)
+{
+    const auto& band = dynamicBands[static_cast<size_t> (bandIndex)];
+
+    if (band.dynamicParameter == nullptr || band.thresholdParameter == nullptr)
+        return;
+
+    band.createMenu().showMenuAsync (juce::PopupMenu::Options(),
+                                     [safeThis = juce::Component::SafePointer<DruskStripAudioProcessorEditor> (this), bandIndex] (int result)
+                                     {
+                                         if (safeThis != nullptr && result == DynamicBand::toggleItemId)
+                                             safeThis->dynamicBands[static_cast<size_t> (bandIndex)].toggleDynamic();
+                                     });
+}
+
+void DruskStripAudioProcessorEditor::paintThresholdReadout (juce::Graphics& g)
+{
+    for (const auto& band : dynamicBands)
+        if (band.knob != nullptr)
+            band.paintReadout (g, faceplateLookAndFeel.getSliderPopupFont (*band.knob));
 }
 
 void DruskStripAudioProcessorEditor::addInButtons()

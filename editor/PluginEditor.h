@@ -1,12 +1,15 @@
 #pragma once
 
 #include "editor/ChromeSwitch.h"
+#include "editor/DynamicBand.h"
+#include "editor/FaceplateKnob.h"
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateWidgets.h"
 #include "editor/GainReductionMeter.h"
 #include "editor/InButton.h"
 #include "engine/PluginProcessor.h"
 
+#include <array>
 #include <functional>
 
 /** The plug-in's window: the photographic faceplate under its light, drawn at one design size and
@@ -21,6 +24,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** The editor tick's step for dynamic band 0..3 (low to high). */
+    void updateDynamicBand (int bandIndex);
 
     /** The panel: the faceplate photograph, the widgets on it and the room light over them. */
     class Faceplate : public juce::Component
@@ -41,6 +47,10 @@ public:
     };
 
 private:
+    void addKnobs();
+    void addDynamicBands();
+    void showDynamicMenu (int bandIndex);
+    void paintThresholdReadout (juce::Graphics& g);
     void addInButtons();
     void addLeverSwitches();
 
@@ -50,8 +60,12 @@ private:
     Faceplate faceplate;
     std::unique_ptr<GainReductionMeter> reductionMeter;
     std::unique_ptr<GainReductionMeter> levelMeter;
+    std::vector<std::unique_ptr<FaceplateKnob>> knobs;
+    // Declared after the knobs they bind, so that they go first.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<InButton>> inButtons;
     std::vector<std::unique_ptr<ChromeSwitch>> switches;
+    std::array<DynamicBand, 4> dynamicBands;
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;

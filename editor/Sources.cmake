@@ -1,10 +1,13 @@
 set(BRANNOVAL_EDITOR_SOURCES
     editor/ChromeSwitch.cpp
+    editor/DynamicBand.cpp
     editor/FaceplateHelp.cpp
+    editor/FaceplateKnob.cpp
     editor/FaceplateLayout.cpp
     editor/FaceplateResources.cpp
     editor/FaceplateWidgets.cpp
     editor/GainReductionMeter.cpp
     editor/InButton.cpp
+    editor/KnobPainting.cpp
     editor/PluginEditor.cpp
     editor/WindowSize.cpp)

@@ -1,0 +1,229 @@
+#include "editor/DynamicBand.h"
+
+#include "editor/FaceplateWidgets.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace
+{
+constexpr float maximumCutDb = 12.0f;
+constexpr float riseCoefficient = -3.3333335f;
+constexpr float fallCoefficient = -0.22222222f;
+constexpr float cutRepaintDb = 0.02f;
+constexpr float gainRepaintDb = 0.05f;
+constexpr float levelRepaintDb = 0.2f;
+constexpr float thresholdOffDb = -0.05f;
+constexpr int thresholdShown = 1;
+constexpr int gainShown = -1;
+
+/** Equal within the smallest normal float or one epsilon relative to the larger magnitude. */
+bool nearlyEqual (float a, float b)
+{
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return a == b;
+
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<float>::min()
+           || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+}
+
+juce::Rectangle<int> enclosingIntegerRectangle (juce::Rectangle<float> r)
+{
+    return juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::floor (r.getX())), static_cast<int> (std::floor (r.getY())),
+                                                     static_cast<int> (std::ceil (r.getRight())), static_cast<int> (std::ceil (r.getBottom())));
+}
+
+void repaintOn (juce::Component& faceplate, juce::Rectangle<int> area)
+{
+    const auto clipped = area.getIntersection (faceplate.getLocalBounds());
+
+    if (! clipped.isEmpty())
+        faceplate.repaint (clipped);
+}
+
+juce::Rectangle<int> unionOfAreas (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    if (a.isEmpty())
+        return b;
+
+    return b.isEmpty() ? a : a.getUnion (b);
+}
+
+/** The way a standard stream writes a number by default: six significant digits, no trailing zeros. */
+juce::String generalNumber (float value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return juce::String (stream.str());
+}
+
+void showScale (FaceplateKnob& knob, int wantedMode)
+{
+    if (knob.shownMode != wantedMode)
+    {
+        knob.shownMode = wantedMode;
+        knob.repaint();
+    }
+}
+} // namespace
+
+bool DynamicBand::isDynamic() const
+{
+    return dynamicParameter != nullptr && dynamicParameter->getValue() >= 0.5f;
+}
+
+juce::Rectangle<int> DynamicBand::bandArea() const
+{
+    if (layoutKnob == nullptr)
+        return {};
+
+    const auto side = 128.0f * layoutKnob->scale;
+    return enclosingIntegerRectangle (juce::Rectangle<float> (side, side).withCentre (layoutKnob->centre)).expanded (2);
+}
+
+juce::Rectangle<int> DynamicBand::readoutBox() const
+{
+    if (layoutKnob == nullptr)
+        return {};
+
+    const auto centre = layoutKnob->centre;
+    return enclosingIntegerRectangle ({ centre.x - 90.0f, centre.y - 58.0f * layoutKnob->scale - 22.0f, 180.0f, 20.0f });
+}
+
+void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Component& faceplate)
+{
+    if (layoutKnob == nullptr || dynamicParameter == nullptr || thresholdParameter == nullptr)
+        return;
+
+    const auto dynamic = isDynamic();
+
+    if (knob != nullptr)
+    {
+        // A running THRESH drag keeps its parameter even if the band is switched off under it.
+        knob->alternateParameter = dynamic || thresholdDrag ? thresholdParameter : nullptr;
+
+        if (knob->alternateActive != dynamic)
+        {
+            knob->alternateActive = dynamic;
+            knob->repaint();
+        }
+
+        auto wanted = gainShown;
+
+        if (dynamic)
+        {
+            const auto optionOverKnob = knob->isMouseOver (true) && juce::ModifierKeys::currentModifiers.isAltDown();
+            wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
+        }
+
+        showScale (*knob, wanted);
+    }
+
+    const auto gain = dynamic ? publishedGainDb : 0.0f;
+    const auto target = std::isfinite (gain) && gain <= 0.0f ? juce::jmin (-gain, maximumCutDb) : 0.0f;
+    const auto previousCut = cut;
+    cut += (target - cut) * (1.0f - std::exp (target > cut ? riseCoefficient : fallCoefficient));
+
+    if (std::abs (cut - previousCut) > cutRepaintDb)
+        repaintOn (faceplate, bandArea());
+
+    const auto threshold = thresholdParameter->getValue();
+    const auto thresholdChanged = ! nearlyEqual (threshold, lastThreshold);
+    const auto changed = dynamic != lastDynamic || std::abs (gain - lastGain) > gainRepaintDb || thresholdChanged;
+
+    auto repaintBand = [&] (bool withReadout)
+    {
+        lastDynamic = dynamic;
+        lastGain = gain;
+        lastLevel = detectorLevelDb;
+        lastThreshold = threshold;
+
+        if (knob != nullptr)
+            knob->repaint();
+
+        repaintOn (faceplate, withReadout ? unionOfAreas (bandArea(), readoutBox()) : bandArea());
+    };
+
+    if (thresholdDrag)
+    {
+        if (changed || std::abs (detectorLevelDb - lastLevel) > levelRepaintDb)
+            repaintBand (true);
+    }
+    else if (changed)
+    {
+        repaintBand (thresholdChanged);
+    }
+}
+
+void DynamicBand::handleThresholdGesture (bool active, juce::Component& faceplate)
+{
+    thresholdDrag = active;
+
+    if (knob != nullptr)
+        showScale (*knob, active || isDynamic() ? thresholdShown : gainShown);
+
+    // Shows the readout at the start of the drag and wipes it at the end.
+    repaintOn (faceplate, unionOfAreas (bandArea(), readoutBox()));
+}
+
+void DynamicBand::toggleDynamic()
+{
+    if (dynamicParameter == nullptr)
+        return;
+
+    dynamicParameter->beginChangeGesture();
+    dynamicParameter->setValueNotifyingHost (dynamicParameter->getValue() >= 0.5f ? 0.0f : 1.0f);
+    dynamicParameter->endChangeGesture();
+}
+
+juce::PopupMenu DynamicBand::createMenu() const
+{
+    juce::PopupMenu menu;
+
+    if (dynamicParameter == nullptr || thresholdParameter == nullptr)
+        return menu;
+
+   #if JUCE_MAC
+    const juce::String switchClick = "Command-click";
+   #else
+    const juce::String switchClick = "Ctrl-click";
+   #endif
+
+    menu.addItem (toggleItemId, isDynamic() ? "Make band static" : "Make band dynamic");
+    menu.addItem (thresholdItemId,
+                  "Threshold: " + thresholdParameter->getCurrentValueAsText() + " (" + switchClick + " the knob to switch)",
+                  false);
+    return menu;
+}
+
+juce::String DynamicBand::readoutText() const
+{
+    if (thresholdParameter == nullptr)
+        return {};
+
+    const auto thresholdDb = thresholdParameter->convertFrom0to1 (thresholdParameter->getValue());
+
+    if (thresholdDb > thresholdOffDb)
+        return "DYNAMIC OFF";
+
+    const juce::String minusSign (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    const juce::String separator (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+
+    return "THRESH " + generalNumber (thresholdDb).replace ("-", minusSign) + " dB" + separator
+           + "cutting " + juce::String (juce::jmax (cut, 0.0f), 1) + " dB";
+}
+
+void DynamicBand::paintReadout (juce::Graphics& g, const juce::Font& font) const
+{
+    if (layoutKnob == nullptr || ! thresholdDrag)
+        return;
+
+    const auto box = readoutBox().toFloat();
+    g.setColour (faceplatePalette::popupBackground.withAlpha (static_cast<juce::uint8> (0xeb)));
+    g.fillRoundedRectangle (box, 4.0f);
+    g.setColour (faceplatePalette::legendColour);
+    g.setFont (font);
+    g.drawText (readoutText(), box, juce::Justification::centred, true);
+}
