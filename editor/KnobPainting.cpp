@@ -51,7 +51,8 @@ void FaceplateKnob::paint (juce::Graphics& g)
                 paintArtRegion (g, art, patch);
     }
 
-    if (shownMode == -1 && litImage.isValid() && ! layoutKnob.labels.isEmpty())
+    // An alternate the layout does not have leaves the knob's own scale shown, and lit.
+    if (shownAlternate() == nullptr && litImage.isValid() && ! layoutKnob.labels.isEmpty())
     {
         const auto position = scalePosition();
         int lit = 0;

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "editor/FaceplateKnob.h"
+#include "editor/PluginEditor.h"
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+/** Mouse events as a host delivers them to a knob, and a listener that counts the host's gestures. */
+namespace knobTests
+{
+inline juce::MouseEvent mouseAt (juce::Component& target,
+                                 juce::Point<float> position,
+                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                 int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+             &target, &target, now, position, now, clicks, false };
+}
+
+inline juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool reversed = false)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaX = deltaX;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = reversed;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    return wheel;
+}
+
+/** Counts the change gestures the host is told about. */
+struct GestureCounter : public juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+
+    int begins = 0;
+    int ends = 0;
+};
+
+/** A real processor with its editor open, and access to the knobs on its faceplate. */
+class EditorWithKnobs : public testing::Test
+{
+protected:
+    void SetUp() override { processor.addListener (&gestures); }
+    void TearDown() override { processor.removeListener (&gestures); }
+
+    juce::Component& faceplate()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* found = dynamic_cast<DruskStripAudioProcessorEditor::Faceplate*> (child))
+                return *found;
+
+        throw std::runtime_error ("no faceplate");
+    }
+
+    FaceplateKnob& knob (const juce::String& param)
+    {
+        for (auto* child : faceplate().getChildren())
+            if (auto* found = dynamic_cast<FaceplateKnob*> (child); found != nullptr && found->getName() == param)
+                return *found;
+
+        throw std::runtime_error ("no knob for " + param.toStdString());
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.apvts.getParameter (id); }
+
+    float normalised (const juce::String& id) { return parameter (id).getValue(); }
+
+    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    void setNormalised (const juce::String& id, float v)
+    {
+        parameter (id).setValueNotifyingHost (v);
+        gestures.begins = gestures.ends = 0;
+    }
+
+    /** The cap's centre in the knob's own coordinates. */
+    static juce::Point<float> capCentre (FaceplateKnob& k) { return k.layoutKnob.centre - k.getPosition().toFloat(); }
+
+    /** A layout point in the knob's own coordinates. */
+    static juce::Point<float> local (FaceplateKnob& k, juce::Point<float> layoutPoint) { return layoutPoint - k.getPosition().toFloat(); }
+
+    /** Presses the cap, moves by the given steps of (right, up) units, and releases. */
+    static void drag (FaceplateKnob& k, const std::vector<juce::Point<float>>& rightUpSteps, juce::ModifierKeys mods = {})
+    {
+        const auto buttons = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+        auto position = capCentre (k);
+        k.mouseDown (mouseAt (k, position, buttons));
+
+        for (const auto& step : rightUpSteps)
+        {
+            position += { step.x, -step.y };
+            k.mouseDrag (mouseAt (k, position, buttons));
+        }
+
+        k.mouseUp (mouseAt (k, position, mods));
+    }
+
+    DruskStripAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    GestureCounter gestures;
+};
+} // namespace knobTests
