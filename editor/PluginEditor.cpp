@@ -8,6 +8,10 @@ namespace
 {
 const juce::Colour groundColour { 0xff1c262e };
 constexpr int tooltipDelayMs = 700;
+constexpr int editorTickMs = 33;
+constexpr float panelFadePerTick = 0.3f;
+constexpr float panelFadeSnap = 0.01f;
+constexpr float dynamicBandFullCutDb = 12.0f;
 constexpr int knobPopupHoverTimeoutMs = 1500;
 const std::array<const char*, 4> dynamicBandNames { "low", "lowMid", "highMid", "high" };
 const std::array<const char*, 4> dynamicBandGainKnobs { "lowGain", "lowMidGain", "highMidGain", "highShelfGain" };
@@ -38,11 +42,15 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
 
     addKnobs();
     addDynamicBands();
+    addReductionRings();
     addInButtons();
     addLeverSwitches();
+    lightPanelFromMasterBypass();
 
     legend.setBounds (74, 71, 300, 20);
     faceplate.addAndMakeVisible (legend);
+
+    startTimer (editorTickMs);
 
     setSize (juce::roundToInt (layout.width), juce::roundToInt (layout.height) + presetBarHeight);
 }
@@ -169,6 +177,91 @@ void DruskStripAudioProcessorEditor::addLeverSwitches()
         // A new editor shows the lever at rest where the parameter has it.
         leverSwitch->settleLever();
         switches.push_back (std::move (leverSwitch));
+    }
+}
+
+void DruskStripAudioProcessorEditor::addReductionRings()
+{
+    rings[0].enableParameter = processorRef.apvts.getParameter ("compressorOn");
+    rings[1].enableParameter = processorRef.apvts.getParameter ("limit");
+    rings[1].inverted = true;
+    rings[1].maxDb = 12.0f;
+
+    for (const auto& entry : layout.knobs)
+    {
+        if (entry.param == "compressorThreshold")
+            rings[0].layoutKnob = &entry;
+        else if (entry.param == "limit")
+            rings[1].layoutKnob = &entry;
+    }
+
+    faceplate.underlay = [this] (juce::Graphics& g) { paintReductionRings (g); };
+}
+
+void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
+{
+    for (const auto& band : dynamicBands)
+        if (band.layoutKnob != nullptr && band.isDynamic())
+            KnobRing::paintReduction (g, *band.layoutKnob, band.cut / dynamicBandFullCutDb);
+
+    for (const auto& ring : rings)
+        ring.paint (g);
+}
+
+void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()
+{
+    masterBypassValue = processorRef.apvts.getRawParameterValue ("masterBypass");
+    // A new editor shows the light as it is, without fading in.
+    panelLight = masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
+    shareLightWithLamps();
+}
+
+void DruskStripAudioProcessorEditor::timerCallback()
+{
+    for (auto& ring : rings)
+    {
+        const auto area = ring.update (processorRef, panelLight, faceplate.getLocalBounds());
+
+        if (! area.isEmpty())
+            faceplate.repaint (area);
+    }
+
+    for (int band = 0; band < static_cast<int> (dynamicBands.size()); ++band)
+        updateDynamicBand (band);
+
+    updatePanelLight();
+}
+
+void DruskStripAudioProcessorEditor::updatePanelLight()
+{
+    const auto target = masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
+
+    if (faceplateMaths::approximatelyEqual (panelLight, target))
+        return;
+
+    panelLight += (target - panelLight) * panelFadePerTick;
+
+    if (std::abs (target - panelLight) < panelFadeSnap)
+        panelLight = target;
+
+    shareLightWithLamps();
+}
+
+void DruskStripAudioProcessorEditor::shareLightWithLamps()
+{
+    for (auto& button : inButtons)
+    {
+        button->light = panelLight;
+        button->repaint();
+    }
+
+    for (auto* meter : { reductionMeter.get(), levelMeter.get() })
+    {
+        if (meter != nullptr && ! faceplateMaths::approximatelyEqual (meter->light, panelLight))
+        {
+            meter->light = panelLight;
+            meter->repaint();
+        }
     }
 }
 

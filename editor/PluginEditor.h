@@ -7,6 +7,7 @@
 #include "editor/FaceplateWidgets.h"
 #include "editor/GainReductionMeter.h"
 #include "editor/InButton.h"
+#include "editor/ReductionRing.h"
 #include "engine/PluginProcessor.h"
 
 #include <array>
@@ -14,7 +15,8 @@
 
 /** The plug-in's window: the photographic faceplate under its light, drawn at one design size and
     scaled to the window. */
-class DruskStripAudioProcessorEditor : public juce::AudioProcessorEditor
+class DruskStripAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       private juce::Timer
 {
 public:
     static constexpr int presetBarHeight = 54;
@@ -24,6 +26,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** The 33 ms tick: the two reduction rings, the four dynamic bands, then the panel light. */
+    void timerCallback() override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */
     void updateDynamicBand (int bandIndex);
@@ -53,6 +58,11 @@ private:
     void paintThresholdReadout (juce::Graphics& g);
     void addInButtons();
     void addLeverSwitches();
+    void addReductionRings();
+    void paintReductionRings (juce::Graphics& g);
+    void lightPanelFromMasterBypass();
+    void updatePanelLight();
+    void shareLightWithLamps();
 
     [[maybe_unused]] DruskStripAudioProcessor& processorRef;
     FaceplateLookAndFeel faceplateLookAndFeel;
@@ -65,7 +75,10 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<InButton>> inButtons;
     std::vector<std::unique_ptr<ChromeSwitch>> switches;
+    std::atomic<float>* masterBypassValue = nullptr;
+    float panelLight = 1.0f;
     std::array<DynamicBand, 4> dynamicBands;
+    std::array<ReductionRing, 2> rings;
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;

@@ -10,4 +10,5 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/InButton.cpp
     editor/KnobPainting.cpp
     editor/PluginEditor.cpp
+    editor/ReductionRing.cpp
     editor/WindowSize.cpp)

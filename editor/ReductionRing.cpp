@@ -1,0 +1,103 @@
+#include "editor/ReductionRing.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float sweepEndRadians = 2.3561945f;
+constexpr float sweepRadians = -270.0f * 0.017453292f;
+constexpr float ringRadiusUnits = 46.5f;
+constexpr float repaintSideUnits = 104.0f;
+constexpr float smallestFractionDrawn = 0.004f;
+constexpr float repaintThresholdDb = 0.02f;
+
+// Fast rise and slow fall at the 33 ms tick: time constants of about 9.9 ms and 148.5 ms.
+constexpr float riseExponent = -3.3333335f;
+constexpr float fallExponent = -0.22222222f;
+
+float strokeUnit (float scale)
+{
+    return 2.2f * scale;
+}
+} // namespace
+
+bool ReductionRing::isOn() const
+{
+    const auto normalised = enableParameter->getValue();
+    // The limit knob is off at its top, 0 dB.
+    return inverted ? normalised < 0.999f : normalised >= 0.5f;
+}
+
+float ReductionRing::publishedReductionDb (const DruskStripAudioProcessor& processor) const
+{
+    return (inverted ? processor.limiterGainReduction : processor.compressorGainReduction).load (std::memory_order_relaxed);
+}
+
+juce::Rectangle<int> ReductionRing::update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds)
+{
+    if (layoutKnob == nullptr || enableParameter == nullptr)
+        return {};
+
+    const auto on = isOn();
+    const auto reduction = publishedReductionDb (processor);
+    const auto target = on && std::isfinite (reduction) ? juce::jmin (juce::jmax (reduction, 0.0f), maxDb) * panelLight : 0.0f;
+
+    const auto previous = smoothed;
+    smoothed += (target - smoothed) * (1.0f - std::exp (target > smoothed ? riseExponent : fallExponent));
+
+    if (std::abs (smoothed - previous) <= repaintThresholdDb && on == active)
+        return {};
+
+    active = on;
+    const auto side = repaintSideUnits * layoutKnob->scale;
+    return juce::Rectangle<float> (side, side)
+        .withCentre (layoutKnob->centre)
+        .getSmallestIntegerContainer()
+        .getIntersection (faceplateBounds.withZeroOrigin());
+}
+
+void ReductionRing::paint (juce::Graphics& g) const
+{
+    if (layoutKnob == nullptr || ! active)
+        return;
+
+    KnobRing::paintReduction (g, *layoutKnob, smoothed / maxDb);
+}
+
+namespace KnobRing
+{
+void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale)
+{
+    const auto circle = juce::Rectangle<float> (2.0f * ringRadiusUnits * scale, 2.0f * ringRadiusUnits * scale).withCentre (centre);
+
+    g.setColour (juce::Colour (0x1f4a90e2));
+    g.drawEllipse (circle, 2.6f * strokeUnit (scale));
+    g.setColour (juce::Colour (0x994a90e2));
+    g.drawEllipse (circle, 0.6f * strokeUnit (scale));
+}
+
+void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float fromAngle)
+{
+    if (sweepEndRadians - fromAngle <= 0.01f)
+        return;
+
+    const auto radius = ringRadiusUnits * scale;
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, fromAngle, sweepEndRadians, true);
+
+    const auto w = strokeUnit (scale);
+    g.setColour (juce::Colour (0x40a9d4ff));
+    g.strokePath (arc, juce::PathStrokeType (3.2f * w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.setColour (juce::Colour (0xffa9d4ff));
+    g.strokePath (arc, juce::PathStrokeType (1.5f * w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction)
+{
+    paintTrack (g, knob.centre, knob.scale);
+    const auto shown = juce::jlimit (0.0f, 1.0f, fraction);
+
+    if (shown > smallestFractionDrawn)
+        paintArc (g, knob.centre, knob.scale, shown * sweepRadians + sweepEndRadians);
+}
+} // namespace KnobRing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "editor/FaceplateLayout.h"
+#include "engine/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A light-blue ring around a knob that grows back from the end of the knob's printed sweep as the
+    compressor (or, inverted, the limiter) reduces the level. */
+struct ReductionRing
+{
+    const FaceplateLayout::Knob* layoutKnob = nullptr;
+    juce::RangedAudioParameter* enableParameter = nullptr;
+    /** The limit ring: on while the LIMIT knob is below its top, and fed by the limiter's reduction. */
+    bool inverted = false;
+    float maxDb = 20.0f;
+    float smoothed = 0.0f;
+    bool active = false;
+
+    /** True while the enable parameter switches the ring on. */
+    bool isOn() const;
+
+    /** The reduction that the processor publishes for this ring, in dB. */
+    float publishedReductionDb (const DruskStripAudioProcessor& processor) const;
+
+    /** One editor tick: follows the published reduction, scaled by the panel light, and returns the
+        part of the faceplate (whose size is given) to repaint, empty when nothing visible changed. */
+    juce::Rectangle<int> update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds);
+
+    /** The track and, when there is reduction to show, the arc; nothing while the ring is off. */
+    void paint (juce::Graphics& g) const;
+};
+
+/** The painting shared by the reduction rings and the dynamic bands' rings, in faceplate units. */
+namespace KnobRing
+{
+/** The faint circle that the arc runs on. */
+void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale);
+
+/** One reduction arc from `fromAngle` (radians, clockwise from straight up) to the end of the printed sweep. */
+void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float fromAngle);
+
+/** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. */
+void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction);
+} // namespace KnobRing
