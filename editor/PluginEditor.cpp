@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/FaceplateResources.h"
+#include "editor/MeterSourceButton.h"
 
 #include <BinaryData.h>
 
@@ -39,6 +40,10 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     faceplate.addAndMakeVisible (*reductionMeter);
     levelMeter = std::make_unique<GainReductionMeter> (processorRef, layout.outputMeter);
     faceplate.addAndMakeVisible (*levelMeter);
+
+    meterSourceButton = std::make_unique<MeterSourceButton> (processorRef);
+    meterSourceButton->setBounds (MeterSourceButton::boundsBetween (layout.meter, layout.outputMeter));
+    faceplate.addAndMakeVisible (*meterSourceButton);
 
     addKnobs();
     addDynamicBands();

@@ -33,6 +33,8 @@ public:
     /** The editor tick's step for dynamic band 0..3 (low to high). */
     void updateDynamicBand (int bandIndex);
 
+    class MeterSourceButton;
+
     /** The panel: the faceplate photograph, the widgets on it and the room light over them. */
     class Faceplate : public juce::Component
     {
@@ -70,6 +72,7 @@ private:
     Faceplate faceplate;
     std::unique_ptr<GainReductionMeter> reductionMeter;
     std::unique_ptr<GainReductionMeter> levelMeter;
+    std::unique_ptr<MeterSourceButton> meterSourceButton;
     std::vector<std::unique_ptr<FaceplateKnob>> knobs;
     // Declared after the knobs they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
