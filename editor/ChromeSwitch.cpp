@@ -77,8 +77,9 @@ void ChromeSwitch::mouseDrag (const juce::MouseEvent& e)
 
 void ChromeSwitch::mouseUp (const juce::MouseEvent& e)
 {
-    const auto releasedOverSwitch = getLocalBounds().toFloat().contains (e.position)
-                                 && hitTest (static_cast<int> (std::floor (e.position.x)), static_cast<int> (std::floor (e.position.y)));
+    // Inside the bounds the position is not negative, so truncating it finds its pixel.
+    const auto releasePixel = e.position.toInt();
+    const auto releasedOverSwitch = getLocalBounds().toFloat().contains (e.position) && hitTest (releasePixel.x, releasePixel.y);
 
     if (! dragged && releasedOverSwitch)
         setToggleState (! getToggleState(), juce::sendNotificationSync);

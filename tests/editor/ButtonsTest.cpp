@@ -145,12 +145,15 @@ TEST_F (EditorButtons, OnlyTheLitFaceAndTheLeversReachTakeClicks)
         auto& lever = widget<ChromeSwitch> (entry.param);
         const auto slot = entry.slot;
         const auto horizontal = slot.getWidth() > slot.getHeight();
-        const auto along = [horizontal] (float units) { return horizontal ? juce::Point<float> (units, 0.0f) : juce::Point<float> (0.0f, units); };
-        const auto across = [horizontal] (float units) { return horizontal ? juce::Point<float> (0.0f, units) : juce::Point<float> (units, 0.0f); };
+        const auto along = [horizontal] (float units)
+        { return horizontal ? juce::Point<float> (units, 0.0f) : juce::Point<float> (0.0f, units); };
+        const auto across = [horizontal] (float units)
+        { return horizontal ? juce::Point<float> (0.0f, units) : juce::Point<float> (units, 0.0f); };
         const auto start = horizontal ? juce::Point<float> (slot.getX(), slot.getCentreY()) : juce::Point<float> (slot.getCentreX(), slot.getY());
         const auto sideCentre = horizontal ? juce::Point<float> (slot.getCentreX(), slot.getY()) : juce::Point<float> (slot.getX(), slot.getCentreY());
 
-        const auto hits = [&] (juce::Point<float> p) { return lever.hitTest (juce::roundToInt (inWidget (lever, p).x), juce::roundToInt (inWidget (lever, p).y)); };
+        const auto hits = [&] (juce::Point<float> p)
+        { return lever.hitTest (juce::roundToInt (inWidget (lever, p).x), juce::roundToInt (inWidget (lever, p).y)); };
         EXPECT_TRUE (hits (slot.getCentre()));
         EXPECT_TRUE (hits (start + along (-13.0f))) << "13 units beyond the end of the slot still hit";
         EXPECT_FALSE (hits (start + along (-19.0f)));
@@ -229,7 +232,9 @@ TEST_F (EditorButtons, LeverClicksAndDragsAlongTheSlot)
         auto& lever = widget<ChromeSwitch> (c.param);
         ASSERT_EQ (lever.getToggleState(), c.start > 0.5f);
 
-        const auto slot = std::find_if (layout.switches.begin(), layout.switches.end(), [&c] (const auto& s) { return s.param == c.param; })->slot;
+        const auto slot = std::find_if (layout.switches.begin(), layout.switches.end(), [&c] (const auto& s)
+                                        { return s.param == c.param; })
+                              ->slot;
         const auto horizontal = slot.getWidth() > slot.getHeight();
         const auto press = inWidget (lever, slot.getCentre());
 
@@ -411,9 +416,12 @@ TEST (InButtonLook, TheFaceLightsBlueOnlyWhileOnAndLit)
     const auto half = render (true, 0.5f);
     EXPECT_TRUE (button.getToggleState()) << "a dark lamp keeps its on state";
 
-    const auto centre = [] (const juce::Image& image) { return image.getPixelAt (46, 44); };
-    const auto glow = [] (const juce::Image& image) { return image.getPixelAt (46, 16); };
-    const auto bezel = [] (const juce::Image& image) { return image.getPixelAt (27, 46); };
+    const auto centre = [] (const juce::Image& image)
+    { return image.getPixelAt (46, 44); };
+    const auto glow = [] (const juce::Image& image)
+    { return image.getPixelAt (46, 16); };
+    const auto bezel = [] (const juce::Image& image)
+    { return image.getPixelAt (27, 46); };
 
     EXPECT_GT (centre (lit).getBlue(), 200);
     EXPECT_GT (centre (lit).getBlue(), centre (lit).getRed() + 40);
