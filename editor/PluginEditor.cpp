@@ -268,6 +268,12 @@ void DruskStripAudioProcessorEditor::shareLightWithLamps()
             meter->repaint();
         }
     }
+
+    if (meterSourceButton != nullptr)
+    {
+        meterSourceButton->innerButton.light = panelLight;
+        meterSourceButton->innerButton.repaint();
+    }
 }
 
 void DruskStripAudioProcessorEditor::paint (juce::Graphics& g)

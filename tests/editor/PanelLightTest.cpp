@@ -1,0 +1,409 @@
+#include "editor/GainReductionMeter.h"
+#include "editor/InButton.h"
+#include "editor/MeterSourceButton.h"
+#include "editor/PluginEditor.h"
+#include "editor/ReductionRing.h"
+#include "engine/PluginProcessor.h"
+
+#include <BinaryData.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float riseFactor = 0.96432966f; // 1 - e^(-33 ms / 9.9 ms)
+constexpr float fallKeep = 0.80073740f;   // e^(-33 ms / 148.5 ms)
+constexpr float degrees = 0.017453292f;
+
+FaceplateLayout embeddedLayout()
+{
+    return FaceplateLayout::parse (juce::String::createStringFromData (BinaryData::layout_json, BinaryData::layout_jsonSize));
+}
+
+const FaceplateLayout::Knob& knobFor (const FaceplateLayout& layout, const juce::String& param)
+{
+    for (const auto& knob : layout.knobs)
+        if (knob.param == param)
+            return knob;
+
+    throw std::runtime_error ("no knob for " + param.toStdString());
+}
+
+void setParameter (DruskStripAudioProcessor& processor, const juce::String& id, float normalised)
+{
+    processor.apvts.getParameter (id)->setValueNotifyingHost (normalised);
+}
+
+/** A point on the ring's circle at an angle in degrees, clockwise from straight up. */
+juce::Point<int> onRing (const FaceplateLayout::Knob& knob, float angleDegrees)
+{
+    const auto radius = 46.5f * knob.scale;
+    return knob.centre.getPointOnCircumference (radius, angleDegrees * degrees).roundToInt();
+}
+
+/** The arc's bright blue: clearly above the track's own dim stroke. */
+bool showsArc (const juce::Image& image, juce::Point<int> p)
+{
+    const auto c = image.getPixelAt (p.x, p.y);
+    return c.getAlpha() > 0xc0 && c.getBlue() > 0xe0 && c.getGreen() > 0xb0;
+}
+
+bool showsAnything (const juce::Image& image, juce::Point<int> p)
+{
+    return image.getPixelAt (p.x, p.y).getAlpha() > 0;
+}
+
+/** A ring fixture over the embedded layout's THRESHOLD and LIMIT knobs, fed by a real processor. */
+class Rings : public testing::Test
+{
+protected:
+    DruskStripAudioProcessor processor;
+    FaceplateLayout layout = embeddedLayout();
+    const juce::Rectangle<int> faceplateBounds { 0, 54, 1600, 720 };
+
+    ReductionRing compressorRing()
+    {
+        ReductionRing ring;
+        ring.layoutKnob = &knobFor (layout, "compressorThreshold");
+        ring.enableParameter = processor.apvts.getParameter ("compressorOn");
+        return ring;
+    }
+
+    ReductionRing limitRing()
+    {
+        ReductionRing ring;
+        ring.layoutKnob = &knobFor (layout, "limit");
+        ring.enableParameter = processor.apvts.getParameter ("limit");
+        ring.inverted = true;
+        ring.maxDb = 12.0f;
+        return ring;
+    }
+
+    static float settle (ReductionRing& ring, const DruskStripAudioProcessor& p, float light = 1.0f)
+    {
+        for (int tick = 0; tick < 200; ++tick)
+            ring.update (p, light, { 0, 54, 1600, 720 });
+
+        return ring.smoothed;
+    }
+};
+} // namespace
+
+TEST_F (Rings, TheTargetFollowsTheSwitchTheCapAndThePanelLight)
+{
+    const auto limitAt = [] (float db)
+    { return (db + 12.0f) / 12.0f; };
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    const struct
+    {
+        bool limitRingUnderTest;
+        float enableValue;
+        float compressorDb, limiterDb, light;
+        float expectedDb;
+        bool expectedActive;
+        const char* what;
+    } cases[] {
+        { false, 1.0f, 5.0f, 9.0f, 1.0f, 5.0f, true, "the compressor ring shows the compressor's reduction" },
+        { false, 1.0f, 25.0f, 0.0f, 1.0f, 20.0f, true, "capped at 20 dB" },
+        { false, 1.0f, -3.0f, 0.0f, 1.0f, 0.0f, true, "a negative reduction counts as none" },
+        { false, 1.0f, nan, 0.0f, 1.0f, 0.0f, true, "a non-finite reduction counts as none" },
+        { false, 1.0f, inf, 0.0f, 1.0f, 0.0f, true, "an infinite one too" },
+        { false, 0.0f, 5.0f, 0.0f, 1.0f, 0.0f, false, "compressor off: nothing, whatever is published" },
+        { false, 1.0f, 5.0f, 0.0f, 0.5f, 2.5f, true, "half the panel light, half the ring" },
+        { true, limitAt (0.0f), 5.0f, 6.0f, 1.0f, 0.0f, false, "LIMIT at its top (0 dB) is off" },
+        { true, limitAt (-0.1f), 5.0f, 6.0f, 1.0f, 6.0f, true, "LIMIT at -0.1 dB shows the limiter's reduction" },
+        { true, limitAt (-6.0f), 0.0f, 15.0f, 1.0f, 12.0f, true, "capped at 12 dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto ring = c.limitRingUnderTest ? limitRing() : compressorRing();
+        ring.enableParameter->setValueNotifyingHost (c.enableValue);
+        processor.compressorGainReduction = c.compressorDb;
+        processor.limiterGainReduction = c.limiterDb;
+
+        EXPECT_NEAR (settle (ring, processor, c.light), c.expectedDb, 1.0e-4f);
+        EXPECT_EQ (ring.active, c.expectedActive);
+    }
+}
+
+TEST_F (Rings, FastRiseAndSlowFallAtTheTick)
+{
+    auto ring = compressorRing();
+    processor.compressorGainReduction = 5.0f;
+
+    ring.update (processor, 1.0f, faceplateBounds);
+    EXPECT_NEAR (ring.smoothed, 5.0f * riseFactor, 1.0e-4f);
+    ring.update (processor, 1.0f, faceplateBounds);
+    EXPECT_NEAR (ring.smoothed, 5.0f * (1.0f - (1.0f - riseFactor) * (1.0f - riseFactor)), 1.0e-4f);
+    EXPECT_GT (ring.smoothed / ring.maxDb, 0.2495f) << "the arc is up within two ticks";
+
+    settle (ring, processor);
+    processor.compressorGainReduction = 0.0f;
+
+    for (int tick = 1; tick <= 15; ++tick)
+    {
+        ring.update (processor, 1.0f, faceplateBounds);
+        EXPECT_NEAR (ring.smoothed, 5.0f * std::pow (fallKeep, static_cast<float> (tick)), 1.0e-4f) << "tick " << tick;
+    }
+
+    EXPECT_LT (ring.smoothed, 0.2f) << "about half a second to fall away";
+}
+
+TEST_F (Rings, RepaintsTheSquareAroundTheKnobOnlyWhenTheRingVisiblyChanges)
+{
+    auto ring = compressorRing();
+    const juce::Rectangle<int> thresholdSquare { 755, 248, 80, 80 }; // 104 x 0.76 units around (794.98, 288.25)
+
+    EXPECT_EQ (ring.update (processor, 1.0f, faceplateBounds), thresholdSquare) << "the ring turns on";
+    EXPECT_TRUE (ring.update (processor, 1.0f, faceplateBounds).isEmpty()) << "nothing changed";
+
+    processor.compressorGainReduction = 0.02f / riseFactor * 0.99f;
+    EXPECT_TRUE (ring.update (processor, 1.0f, faceplateBounds).isEmpty()) << "a change of less than 0.02 dB";
+    EXPECT_GT (ring.smoothed, 0.0f) << "is still followed";
+
+    processor.compressorGainReduction = 1.0f;
+    EXPECT_EQ (ring.update (processor, 1.0f, faceplateBounds), thresholdSquare);
+
+    setParameter (processor, "compressorOn", 0.0f);
+    EXPECT_EQ (ring.update (processor, 1.0f, faceplateBounds), thresholdSquare) << "switching off";
+    EXPECT_FALSE (ring.active);
+
+    auto limit = limitRing();
+    setParameter (processor, "limit", 0.5f);
+    EXPECT_EQ (limit.update (processor, 1.0f, faceplateBounds), juce::Rectangle<int> (1424, 390, 68, 68));
+
+    // A knob at the faceplate's corner: the square is cut at the faceplate's edges.
+    FaceplateLayout::Knob corner;
+    corner.centre = { 1590.0f, 10.0f };
+    corner.scale = 0.5f;
+    auto cornerRing = compressorRing();
+    cornerRing.layoutKnob = &corner;
+    setParameter (processor, "compressorOn", 1.0f);
+    EXPECT_EQ (cornerRing.update (processor, 1.0f, faceplateBounds), juce::Rectangle<int> (1564, 0, 36, 36));
+}
+
+TEST_F (Rings, ARingWithoutItsKnobOrSwitchIsNeitherUpdatedNorDrawn)
+{
+    processor.compressorGainReduction = 5.0f;
+
+    auto noKnob = compressorRing();
+    noKnob.layoutKnob = nullptr;
+    auto noSwitch = compressorRing();
+    noSwitch.enableParameter = nullptr;
+
+    for (auto* ring : { &noKnob, &noSwitch })
+    {
+        EXPECT_TRUE (ring->update (processor, 1.0f, faceplateBounds).isEmpty());
+        EXPECT_EQ (ring->smoothed, 0.0f);
+        EXPECT_FALSE (ring->active);
+    }
+
+    juce::Image image (juce::Image::ARGB, 1600, 720, true);
+    juce::Graphics g (image);
+    noKnob.active = true;
+    noKnob.paint (g);
+    EXPECT_FALSE (showsAnything (image, onRing (knobFor (layout, "compressorThreshold"), 0.0f)));
+}
+
+TEST_F (Rings, TheArcGrowsBackFromTheEndOfThePrintedSweep)
+{
+    const auto& knob = knobFor (layout, "compressorThreshold");
+
+    const auto render = [&knob] (float fraction)
+    {
+        juce::Image image (juce::Image::ARGB, 1600, 720, true);
+        juce::Graphics g (image);
+        KnobRing::paintReduction (g, knob, fraction);
+        return image;
+    };
+
+    // A quarter of the sweep: from +67.5 to +135 degrees.
+    const auto quarter = render (0.25f);
+    EXPECT_TRUE (showsArc (quarter, onRing (knob, 72.0f)));
+    EXPECT_TRUE (showsArc (quarter, onRing (knob, 100.0f)));
+    EXPECT_TRUE (showsArc (quarter, onRing (knob, 130.0f)));
+    EXPECT_FALSE (showsArc (quarter, onRing (knob, 60.0f)));
+    EXPECT_FALSE (showsArc (quarter, onRing (knob, 145.0f)));
+    EXPECT_TRUE (showsAnything (quarter, onRing (knob, 0.0f))) << "the track goes all round";
+    EXPECT_TRUE (showsAnything (quarter, onRing (knob, 180.0f)));
+
+    const auto full = render (1.0f);
+    EXPECT_TRUE (showsArc (full, onRing (knob, -130.0f)));
+    EXPECT_TRUE (showsArc (full, onRing (knob, 0.0f)));
+    EXPECT_FALSE (showsArc (full, onRing (knob, 180.0f))) << "the gap under the knob stays dark";
+    EXPECT_EQ (render (1.7f).getPixelAt (onRing (knob, -145.0f).x, onRing (knob, -145.0f).y),
+               full.getPixelAt (onRing (knob, -145.0f).x, onRing (knob, -145.0f).y))
+        << "more than the full reduction draws the full sweep";
+
+    const auto tiny = render (0.04f / 12.0f);
+    EXPECT_TRUE (showsAnything (tiny, onRing (knob, 0.0f))) << "the track shows";
+    EXPECT_FALSE (showsArc (tiny, onRing (knob, 134.0f))) << "but not an arc of 0.04 dB of 12";
+
+    juce::Image shortArc (juce::Image::ARGB, 1600, 720, true);
+    {
+        juce::Graphics g (shortArc);
+        KnobRing::paintArc (g, knob.centre, knob.scale, 2.3561945f - 0.009f);
+    }
+    EXPECT_FALSE (showsAnything (shortArc, onRing (knob, 135.0f))) << "an arc under 0.01 radians is not drawn";
+}
+
+namespace
+{
+class EditorTick : public testing::Test
+{
+protected:
+    DruskStripAudioProcessor processor;
+    std::unique_ptr<DruskStripAudioProcessorEditor> editor { dynamic_cast<DruskStripAudioProcessorEditor*> (processor.createEditor()) };
+    FaceplateLayout layout = embeddedLayout();
+
+    DruskStripAudioProcessorEditor::Faceplate& faceplate()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* found = dynamic_cast<DruskStripAudioProcessorEditor::Faceplate*> (child))
+                return *found;
+
+        throw std::runtime_error ("no faceplate");
+    }
+
+    template<typename WidgetType>
+    std::vector<WidgetType*> widgets()
+    {
+        std::vector<WidgetType*> found;
+
+        for (auto* child : faceplate().getChildren())
+            if (auto* widget = dynamic_cast<WidgetType*> (child))
+                found.push_back (widget);
+
+        return found;
+    }
+
+    /** Every light the panel hands out: the IN lamps, both meters and the meter source lamp. */
+    std::vector<float> lights()
+    {
+        std::vector<float> all;
+
+        for (auto* button : widgets<InButton>())
+            all.push_back (button->light);
+
+        for (auto* meter : widgets<GainReductionMeter>())
+            all.push_back (meter->light);
+
+        for (auto* control : widgets<DruskStripAudioProcessorEditor::MeterSourceButton>())
+            all.push_back (control->innerButton.light);
+
+        return all;
+    }
+
+    void expectLight (float expected, const std::string& when)
+    {
+        const auto all = lights();
+        ASSERT_EQ (all.size(), 8u);
+
+        for (const auto light : all)
+            EXPECT_NEAR (light, expected, 1.0e-5f) << when;
+    }
+
+    juce::Image underlay()
+    {
+        juce::Image image (juce::Image::ARGB, 1600, 720, true);
+        juce::Graphics g (image);
+        faceplate().underlay (g);
+        return image;
+    }
+
+    void tick (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+};
+} // namespace
+
+TEST_F (EditorTick, BypassFadesThePanelLightOutAndBackIn)
+{
+    ASSERT_NE (editor, nullptr);
+    expectLight (1.0f, "lit at construction");
+
+    setParameter (processor, "masterBypass", 1.0f);
+    auto expected = 1.0f;
+
+    for (int i = 1; i <= 13; ++i)
+    {
+        tick (1);
+        // 30 % of the remaining way per tick, snapping once within 0.01.
+        expected *= 0.7f;
+        expectLight (i < 13 ? expected : 0.0f, "fading out, tick " + std::to_string (i));
+    }
+
+    EXPECT_GT (std::pow (0.7f, 12.0f), 0.01f) << "the 12th tick is still above the snap";
+    tick (5);
+    expectLight (0.0f, "stays dark");
+
+    setParameter (processor, "masterBypass", 0.0f);
+    tick (1);
+    expectLight (0.3f, "first tick back");
+    tick (11);
+    EXPECT_LT (lights().front(), 1.0f);
+    tick (1);
+    expectLight (1.0f, "back at full light at the 13th tick");
+}
+
+TEST_F (EditorTick, ANewEditorOnABypassedProcessorOpensDarkWithoutAFade)
+{
+    setParameter (processor, "masterBypass", 1.0f);
+    editor.reset (dynamic_cast<DruskStripAudioProcessorEditor*> (processor.createEditor()));
+    expectLight (0.0f, "at construction");
+    tick (3);
+    expectLight (0.0f, "and after some ticks");
+}
+
+TEST_F (EditorTick, TheRingsAndTheDynamicBandsDrawUnderTheWidgets)
+{
+    const auto& threshold = knobFor (layout, "compressorThreshold");
+    const auto& limit = knobFor (layout, "limit");
+    const auto& lowGain = knobFor (layout, "lowGain");
+
+    processor.compressorGainReduction = 5.0f;
+    processor.limiterGainReduction = 3.0f;
+    tick (2);
+
+    auto image = underlay();
+    EXPECT_TRUE (showsArc (image, onRing (threshold, 100.0f))) << "5 dB: a quarter of the sweep within two ticks";
+    EXPECT_FALSE (showsArc (image, onRing (threshold, 60.0f)));
+    EXPECT_FALSE (showsAnything (image, onRing (limit, 0.0f))) << "LIMIT at 0 dB: no ring";
+    EXPECT_FALSE (showsAnything (image, onRing (lowGain, 0.0f))) << "static band: no ring";
+
+    setParameter (processor, "limit", 0.5f);
+    setParameter (processor, "lowDynamic", 1.0f);
+    processor.dynamicBandGain[0] = -6.0f;
+    tick (2);
+
+    image = underlay();
+    EXPECT_TRUE (showsArc (image, onRing (limit, 80.0f))) << "3 dB of 12: from +67.5 degrees";
+    EXPECT_FALSE (showsArc (image, onRing (limit, 60.0f)));
+    EXPECT_TRUE (showsArc (image, onRing (lowGain, 0.0f))) << "6 dB of 12: from straight up";
+    EXPECT_FALSE (showsArc (image, onRing (lowGain, -10.0f)));
+
+    setParameter (processor, "compressorOn", 0.0f);
+    tick (1);
+    EXPECT_FALSE (showsAnything (underlay(), onRing (threshold, 0.0f))) << "compressor off: neither track nor arc at the next paint";
+}
+
+TEST_F (EditorTick, BypassFadesTheRingsWithTheLight)
+{
+    const auto& threshold = knobFor (layout, "compressorThreshold");
+    processor.compressorGainReduction = 20.0f;
+    tick (10);
+    EXPECT_TRUE (showsArc (underlay(), onRing (threshold, -120.0f))) << "full reduction: the whole sweep";
+
+    setParameter (processor, "masterBypass", 1.0f);
+    tick (40);
+    const auto image = underlay();
+    EXPECT_FALSE (showsArc (image, onRing (threshold, 0.0f))) << "the arc has faded away with the light";
+    EXPECT_TRUE (showsAnything (image, onRing (threshold, 0.0f))) << "the ring itself is still on";
+}
