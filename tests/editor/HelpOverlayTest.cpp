@@ -1,5 +1,6 @@
 #include "editor/FaceplateHelp.h"
 #include "editor/FaceplateResources.h"
+#include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "presets/TipsPanel.h"
 
@@ -38,6 +39,17 @@ void clickAt (juce::Component& component, juce::Point<float> position)
 {
     component.mouseDown (mouseEventAt (component, position));
     component.mouseUp (mouseEventAt (component, position));
+}
+
+template<typename ComponentType>
+std::vector<ComponentType*> childrenOfType (juce::Component& parent)
+{
+    std::vector<ComponentType*> found;
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            found.push_back (typed);
+
+    return found;
 }
 
 /** Stands in for the editor: a white ground, so the overlay's dimming can be measured. */
@@ -289,5 +301,47 @@ TEST_F (HelpOverlay, ScrollsVerticallyOnlyWhenTheTextIsTallerThanTheCard)
 
     viewport.setViewPosition (0, 200);
     EXPECT_EQ (viewport.getViewPositionY(), 200);
+}
+TEST (HelpFromTheEditor, TheHelpButtonCoversTheWholeWindowWithTheEditorsTexts)
+{
+    DruskStripAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    auto bars = childrenOfType<PresetBar> (*editor);
+    ASSERT_EQ (bars.size(), 1u);
+    auto& bar = *bars.front();
+
+    const juce::Point<float> helpButton { 1568.0f, 26.0f };
+    clickAt (bar, helpButton);
+
+    auto panels = childrenOfType<PresetBar::TipsPanel> (*editor);
+    ASSERT_EQ (panels.size(), 1u);
+    auto* panel = panels.front();
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_EQ (panel->getTransform(), bar.getTransform());
+    EXPECT_EQ (editor->getLocalArea (panel, panel->getLocalBounds()), editor->getLocalBounds());
+    EXPECT_NEAR (panel->getWidth(), designWidth, 1);
+    EXPECT_NEAR (panel->getHeight(), designHeight, 1);
+
+    // The bar's six tips and the faceplate's six under SHORTCUTS, then the six sections.
+    const auto& shown = panel->getHelpText().getBlocks();
+    ASSERT_GT (shown.size(), 14u);
+    for (size_t i = 1; i <= 12; ++i)
+        EXPECT_FALSE (shown[i].isHeading) << i;
+    EXPECT_TRUE (shown[11].body.getText().startsWith ("Click the output meter"));
+    EXPECT_EQ (shown[13].heading, "INPUT");
+    EXPECT_EQ (std::count_if (shown.begin(), shown.end(), [] (const auto& block) { return block.isHeading; }), 7);
+
+    // Escape hides it at once and the editor lets go of it on the next turn of the message loop.
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (panel->isVisible());
+    runPendingMessages();
+    EXPECT_TRUE (childrenOfType<PresetBar::TipsPanel> (*editor).empty());
+
+    // Help again opens a fresh overlay; a third click replaces it, so there is only ever one.
+    clickAt (bar, helpButton);
+    clickAt (bar, helpButton);
+    panels = childrenOfType<PresetBar::TipsPanel> (*editor);
+    ASSERT_EQ (panels.size(), 1u);
+    EXPECT_TRUE (panels.front()->isVisible());
 }
 } // namespace

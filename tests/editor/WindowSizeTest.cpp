@@ -116,6 +116,28 @@ protected:
                 throw std::runtime_error ("the editor has no preset bar");
             return *found;
         }
+
+        /** The ticked entry of the bar's Size menu, or 0 when none is ticked. */
+        int tickedSize()
+        {
+            const auto built = bar().buildMenu();
+            for (juce::PopupMenu::MenuItemIterator item (built.menu, true); item.next();)
+                if (item.getItem().isTicked && item.getItem().text.endsWithChar ('%'))
+                    return item.getItem().text.getIntValue();
+
+            return 0;
+        }
+
+        /** Picks an entry such as "125%" from the bar's Size menu, as the user would. */
+        void pickSize (int percent)
+        {
+            auto built = bar().buildMenu();
+            for (juce::PopupMenu::MenuItemIterator item (built.menu, true); item.next();)
+                if (item.getItem().text == juce::String (percent) + "%")
+                    return built.onChosen (item.getItem().itemID);
+
+            throw std::runtime_error ("the Size menu has no " + std::to_string (percent) + "%");
+        }
     };
 };
 
@@ -190,14 +212,13 @@ TEST_F (WindowSize, TheSizeMenuTicksTheSizeTheEditorOpenedAt)
     writeSettings (settingsWithSize ("windowSize", "150"));
     OpenEditor open;
 
-    EXPECT_EQ (open.bar().scalePercent, 150);
-    EXPECT_TRUE (open.bar().onScale != nullptr);
+    EXPECT_EQ (open.tickedSize(), 150);
 }
 
 TEST_F (WindowSize, APickedSizeIsStoredAtOnceForEveryEditorOpenedLater)
 {
     OpenEditor first;
-    first.bar().onScale (125);
+    first.pickSize (125);
 
     EXPECT_EQ (storedSizeText(), "125");
     EXPECT_EQ (first.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1500, 726));
@@ -205,10 +226,10 @@ TEST_F (WindowSize, APickedSizeIsStoredAtOnceForEveryEditorOpenedLater)
     // Another instance, opened right after, starts at the picked size.
     OpenEditor second;
     EXPECT_EQ (second.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1500, 726));
-    EXPECT_EQ (second.bar().scalePercent, 125);
+    EXPECT_EQ (second.tickedSize(), 125);
 
     // Picking a size in the second editor resizes only that one.
-    second.bar().onScale (150);
+    second.pickSize (150);
     EXPECT_EQ (storedSizeText(), "150");
     EXPECT_EQ (second.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1800, 871));
     EXPECT_EQ (first.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1500, 726));
@@ -217,14 +238,14 @@ TEST_F (WindowSize, APickedSizeIsStoredAtOnceForEveryEditorOpenedLater)
 TEST_F (WindowSize, PickingTheStoredSizeAgainLeavesTheFileAlone)
 {
     OpenEditor open;
-    open.bar().onScale (100);
+    open.pickSize (100);
     ASSERT_EQ (storedSizeText(), "100");
 
     const auto longAgo = juce::Time (2001, 0, 1, 0, 0);
     ASSERT_TRUE (expectedSettingsFile().setLastModificationTime (longAgo));
 
     dragCorner (*open.editor, 300, 0);
-    open.bar().onScale (100);
+    open.pickSize (100);
 
     EXPECT_EQ (expectedSettingsFile().getLastModificationTime(), longAgo);
     EXPECT_EQ (open.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1200, 580));
@@ -260,7 +281,7 @@ TEST_F (WindowSize, TheCornerResizesAtTheFixedAspectWithinLimits)
     }
 
     // A free resize changes neither the stored nor the ticked size.
-    EXPECT_EQ (open.bar().scalePercent, 100);
+    EXPECT_EQ (open.tickedSize(), 100);
     OpenEditor reopened;
     EXPECT_EQ (reopened.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1200, 580));
 }
