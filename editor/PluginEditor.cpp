@@ -29,8 +29,16 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     layout (FaceplateLayout::parse (faceplateResources::layoutText())),
     faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
     legend ("SERIAL QJV00072", faceplateResources::makeTypeface()),
-    tooltipWindow (this, tooltipDelayMs)
+    tooltipWindow (this, tooltipDelayMs),
+    updateNotice (faceplateResources::makeTypeface(), processorToShow.sharedUpdateCheck->check.get())
 {
+    // The check runs at most once per process; every editor's notice follows its answer.
+    if (auto* updateCheck = processorRef.sharedUpdateCheck->check.get())
+    {
+        updateCheck->start();
+        updateNotice.startPolling();
+    }
+
     setLookAndFeel (&faceplateLookAndFeel);
 
     faceplate.setBounds (nearestIntegerRectangle (0.0f, static_cast<float> (presetBarHeight), layout.width, layout.height));
@@ -54,6 +62,9 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
 
     legend.setBounds (74, 71, 300, 20);
     faceplate.addAndMakeVisible (legend);
+
+    updateNotice.setBounds (74, 115, 230, 20);
+    faceplate.addAndMakeVisible (updateNotice);
 
     startTimer (editorTickMs);
 

@@ -8,6 +8,7 @@
 #include "editor/GainReductionMeter.h"
 #include "editor/InButton.h"
 #include "editor/ReductionRing.h"
+#include "editor/UpdateNotice.h"
 #include "engine/PluginProcessor.h"
 
 #include <array>
@@ -86,6 +87,7 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;
     juce::TooltipWindow tooltipWindow;
+    UpdateNotice updateNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
 };

@@ -11,5 +11,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/InButton.cpp
     editor/KnobPainting.cpp
     editor/PluginEditor.cpp
+    editor/UpdateCheck.cpp
+    editor/UpdateNotice.cpp
     editor/ReductionRing.cpp
     editor/WindowSize.cpp)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "editor/UpdateCheck.h"
 #include "engine/ColourStage.h"
 #include "engine/CutFilter.h"
 #include "engine/EqBand.h"
@@ -72,6 +73,8 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     brannoval::presets::PresetManager presetManager;
+    /** This instance's share of the process-wide update check, which the editor starts. */
+    juce::SharedResourcePointer<SharedUpdateCheck> sharedUpdateCheck;
 
     // Published for the editor, written by the audio thread with relaxed stores.
     std::atomic<float> compressorGainReduction { 0.0f };

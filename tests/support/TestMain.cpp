@@ -1,3 +1,5 @@
+#include "editor/UpdateCheck.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -24,6 +26,13 @@ juce::File pointUserFoldersAtTemporaryHome()
     set ("XDG_CONFIG_HOME", home.getChildFile (".config"));
     set ("XDG_DATA_HOME", home.getChildFile (".local/share"));
     set ("XDG_CACHE_HOME", home.getChildFile (".cache"));
+
+    // A fresh, empty update-check answer: no editor that a test opens starts a fetch.
+    UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs(), {});
+
+    // Requests that tests make to servers of their own on 127.0.0.1 never go through a proxy.
+    setenv ("no_proxy", "*", 1);
+    setenv ("NO_PROXY", "*", 1);
     return home;
 }
 }

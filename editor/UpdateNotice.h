@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editor/UpdateCheck.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The amber "UPDATE AVAILABLE" line under the serial plate: shown once the update check has found a
+    newer version; a click opens the download page. */
+class UpdateNotice : public juce::Component
+{
+public:
+    /** `check` may be null: the notice then never shows. */
+    UpdateNotice (juce::Typeface::Ptr typeface, UpdateCheck* check);
+    ~UpdateNotice() override;
+
+    /** Starts looking at the check's answer once a second until it has seen an update. */
+    void startPolling();
+    bool isPolling() const;
+
+    void paint (juce::Graphics& g) override;
+    bool hitTest (int x, int y) override;
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+private:
+    /** A timer that calls a function. */
+    class TimedCallback : public juce::Timer
+    {
+    public:
+        explicit TimedCallback (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) {}
+        void timerCallback() override { callback(); }
+
+    private:
+        std::function<void()> callback;
+    };
+
+    bool isUpdateAvailable() const;
+    void poll();
+
+    UpdateCheck* updateCheck;
+    juce::Typeface::Ptr typeface;
+    bool shown = false;
+    TimedCallback updatePoll { [this] { poll(); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateNotice)
+};

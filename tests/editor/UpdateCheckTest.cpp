@@ -1,0 +1,800 @@
+#include "editor/PluginEditor.h"
+#include "editor/UpdateCheck.h"
+#include "editor/UpdateNotice.h"
+#include "engine/PluginProcessor.h"
+
+#include "editor/FaceplateResources.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+namespace juce
+{
+// The framework's own step of its message loop; test programs have no loop of their own.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr juce::int64 hourMs = 60 * 60 * 1000;
+constexpr juce::int64 dayMs = 24 * hourMs;
+const juce::String product { "Brannoval Channel Strip" };
+
+/** Runs the message loop until `done` holds or the time is up; says whether it holds. */
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::dispatchNextMessageOnSystemQueue (true);
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
+void pumpFor (int milliseconds)
+{
+    pumpUntil ([] { return false; }, milliseconds);
+}
+
+/** A small web server on 127.0.0.1 that answers each path with a fixed reply. */
+class LoopbackServer : private juce::Thread
+{
+public:
+    struct Reply
+    {
+        int status = 200;
+        juce::String body;
+        juce::String location;
+        int delayMs = 0; // before anything is sent
+    };
+
+    using Replies = std::map<juce::String, Reply>;
+
+    explicit LoopbackServer (Replies repliesToUse) :
+        juce::Thread ("loopback server"), replies (std::move (repliesToUse))
+    {
+        listening = listener.createListener (0, "127.0.0.1");
+        startThread();
+    }
+
+    ~LoopbackServer() override
+    {
+        signalThreadShouldExit();
+        stopThread (10000);
+    }
+
+    bool isListening() const { return listening; }
+    juce::String url() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()); }
+
+    juce::StringArray requestedPaths() const
+    {
+        const std::lock_guard<std::mutex> lock (pathsMutex);
+        return paths;
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            if (listener.waitUntilReady (true, 50) != 1)
+                continue;
+
+            if (const std::unique_ptr<juce::StreamingSocket> client { listener.waitForNextConnection() })
+                serve (*client);
+        }
+    }
+
+    void serve (juce::StreamingSocket& client)
+    {
+        const auto path = readRequestPath (client);
+        {
+            const std::lock_guard<std::mutex> lock (pathsMutex);
+            paths.add (path);
+        }
+
+        const auto found = replies.find (path);
+        const auto reply = found != replies.end() ? found->second : Reply { 404, {}, {}, 0 };
+
+        for (auto waited = 0; waited < reply.delayMs && ! threadShouldExit(); waited += 10)
+            juce::Thread::sleep (10);
+
+        if (threadShouldExit())
+            return;
+
+        const auto bodyBytes = reply.body.toStdString();
+        juce::String head;
+        head << "HTTP/1.1 " << reply.status << " Reply\r\n"
+             << "Content-Type: text/plain\r\n"
+             << "Content-Length: " << static_cast<int> (bodyBytes.size()) << "\r\n"
+             << "Connection: close\r\n";
+
+        if (reply.location.isNotEmpty())
+            head << "Location: " << reply.location << "\r\n";
+
+        const auto response = head.toStdString() + "\r\n" + bodyBytes;
+        client.write (response.data(), static_cast<int> (response.size()));
+    }
+
+    static juce::String readRequestPath (juce::StreamingSocket& client)
+    {
+        juce::MemoryOutputStream request;
+
+        while (! request.toString().contains ("\r\n\r\n") && client.waitUntilReady (true, 2000) == 1)
+        {
+            char buffer[512];
+            const auto bytesRead = client.read (buffer, sizeof (buffer), false);
+
+            if (bytesRead <= 0)
+                break;
+
+            request.write (buffer, static_cast<size_t> (bytesRead));
+        }
+
+        return request.toString().upToFirstOccurrenceOf ("\r\n", false, false).fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+    }
+
+    Replies replies;
+    juce::StreamingSocket listener;
+    bool listening = false;
+    mutable std::mutex pathsMutex;
+    juce::StringArray paths;
+};
+
+const juce::String versionsPath { "/downloads/versions.txt" };
+using Replies = LoopbackServer::Replies;
+
+/** Every check made here talks to a server of the test's own: the site address points at it, and the
+    cache starts out as the test says. The site address and a fresh, empty cache are put back afterwards. */
+class UpdateCheckWithServer : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        UpdateCheck::siteUrl = savedSiteUrl;
+        UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs(), {});
+    }
+
+    void useServer (const LoopbackServer& server)
+    {
+        ASSERT_TRUE (server.isListening());
+        UpdateCheck::siteUrl = server.url();
+    }
+
+    static void writeStaleCache (const juce::String& text)
+    {
+        UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs() - dayMs - hourMs, text);
+    }
+
+    static juce::String cacheContent() { return UpdateCheck::cacheLocation().loadFileAsString(); }
+
+    /** Starts the check and waits for its thread to have asked the server and run to the end. */
+    static void runToEnd (UpdateCheck& check, const LoopbackServer& server)
+    {
+        check.start();
+        ASSERT_TRUE (pumpUntil ([&] { return ! server.requestedPaths().isEmpty(); }, 3000)) << "the server was never asked";
+        ASSERT_TRUE (pumpUntil ([&] { return ! check.isChecking(); }, 15000)) << "the fetch thread never ended";
+    }
+
+    const juce::String savedSiteUrl = UpdateCheck::siteUrl;
+};
+
+/** A fake xdg-open first on the PATH that only records what it was asked to open. */
+class RecordingBrowser
+{
+public:
+    RecordingBrowser() : savedPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        folder.createDirectory();
+        const auto script = folder.getChildFile ("xdg-open");
+        // Shell built-ins only: nothing else is on this PATH.
+        script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"" + record().getFullPathName() + "\"\n", false, false, "\n");
+        script.setExecutePermission (true);
+        setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~RecordingBrowser()
+    {
+        setenv ("PATH", savedPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    /** What was opened, waiting up to `timeoutMs` for it; empty when nothing was. */
+    juce::String opened (int timeoutMs) const
+    {
+        pumpUntil ([this] { return record().loadFileAsString().isNotEmpty(); }, timeoutMs);
+        return record().loadFileAsString();
+    }
+
+private:
+    juce::File record() const { return folder.getChildFile ("opened.txt"); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}, false);
+    juce::String savedPath;
+};
+
+juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> pressPosition, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             pressPosition,
+             now,
+             1,
+             dragged };
+}
+
+void click (juce::Component& target, juce::Point<float> press, juce::Point<float> release)
+{
+    target.mouseDown (mouseEvent (target, press, press, false));
+
+    if (press != release)
+        target.mouseDrag (mouseEvent (target, release, press, true));
+
+    target.mouseUp (mouseEvent (target, release, press, press != release));
+}
+
+/** The pixels that the notice drew, on a transparent ground. */
+struct Ink
+{
+    int count = 0;
+    juce::Rectangle<int> extent;
+    juce::Colour strongest;
+};
+
+Ink inkOf (juce::Component& component)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    Ink ink;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (pixel.getAlpha() == 0)
+                continue;
+
+            ink.extent = ink.count == 0 ? juce::Rectangle<int> (x, y, 1, 1) : ink.extent.getUnion ({ x, y, 1, 1 });
+            ++ink.count;
+
+            if (pixel.getAlpha() > ink.strongest.getAlpha())
+                ink.strongest = pixel;
+        }
+
+    return ink;
+}
+} // namespace
+
+//==============================================================================
+TEST (UpdateCheckFindVersion, TakesTheFirstLineThatNamesTheProductWithAVersion)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "plain line", "Brannoval Channel Strip 1.2.1", "1.2.1" },
+        { "among other products", "Brannoval Bus 2.0\nBrannoval Channel Strip 1.3\nBrannoval Gate 4.1\n", "1.3" },
+        { "first qualifying line wins", "Brannoval Channel Strip 1.4\nBrannoval Channel Strip 1.9\n", "1.4" },
+        { "a beta line is skipped", "Brannoval Channel Strip beta\nBrannoval Channel Strip 1.3\n", "1.3" },
+        { "other letter case", "brannoval channel strip 1.3\n", "" },
+        { "leading blanks and trailing blanks", "   \tBrannoval Channel Strip 1.3  \r\n", "1.3" },
+        { "extra blanks before the version", "Brannoval Channel Strip    1.3", "1.3" },
+        { "longer product name", "Brannoval Channel Strip Pro 2.0\n", "" },
+        { "name glued to more letters", "Brannoval Channel StripX 2.0\n", "" },
+        { "no version", "Brannoval Channel Strip\n", "" },
+        { "dots without digits", "Brannoval Channel Strip ...\n", "" },
+        { "version with letters", "Brannoval Channel Strip 1.3b\n", "" },
+        { "carriage returns only", "Other 1.0\rBrannoval Channel Strip 1.5\rMore 2.0", "1.5" },
+        { "carriage return and line feed", "Other 1.0\r\nBrannoval Channel Strip 1.6\r\n", "1.6" },
+        { "empty text", "", "" },
+        { "single field", "Brannoval Channel Strip 7", "7" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UpdateCheck::findVersion (c.text, product), c.expected) << c.what;
+}
+
+TEST (UpdateCheckIsNewer, ComparesFieldByFieldWithMissingFieldsAsZero)
+{
+    struct Case
+    {
+        juce::String a, b;
+        bool expected;
+    };
+
+    const Case cases[] = {
+        { "1.2.1", "1.2.0", true },
+        { "1.2.0", "1.2.0", false },
+        { "1.2", "1.2.0", false },
+        { "1.2.0", "1.2", false },
+        { "1.1.9", "1.2.0", false },
+        { "1.10", "1.2.0", true },
+        { "1.10.0", "1.9.3", true },
+        { "2", "1.99.99", true },
+        { "1.2.0.1", "1.2", true },
+        { "1..3", "1.0.2", true },     // an empty field counts as 0
+        { "1.2.", "1.2.0", false },
+        { "01.02.003", "1.2.3", false }, // leading zeros do not count
+        { "1.2.3b", "1.2.3", false },    // a field's value is its leading digits
+        { "1.x", "1.0", false },
+        { "", "1.2.0", false },
+        { "1.2.0", "", false },
+        { "1.99999999999999999999999", "1.99999999999999999999998", true }, // longer than any integer type
+        { "1.99999999999999999999998", "1.99999999999999999999999", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UpdateCheck::isNewer (c.a, c.b), c.expected) << c.a << " against " << c.b;
+}
+
+TEST (UpdateCheckCache, IsFreshForLessThanADayAfterAPositiveStamp)
+{
+    const juce::TemporaryFile temporary;
+    const auto file = temporary.getFile();
+    constexpr juce::int64 now = 1'800'000'000'000;
+
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+        bool fresh;
+        juce::String text;
+    };
+
+    const auto stamped = [] (juce::int64 stamp, const juce::String& rest) { return juce::String (stamp) + "\n" + rest; };
+
+    const Case cases[] = {
+        { "just written", stamped (now, "Brannoval Channel Strip 1.3\n"), true, "Brannoval Channel Strip 1.3\n" },
+        { "23 h 59 min old", stamped (now - dayMs + 60'000, "list"), true, "list" },
+        { "one millisecond short of a day", stamped (now - dayMs + 1, "list"), true, "list" },
+        { "exactly a day old", stamped (now - dayMs, "list"), false, "list" },
+        { "older than a day", stamped (now - 3 * dayMs, "list"), false, "list" },
+        { "stamp in the future", stamped (now + 1, "list"), false, "list" },
+        { "stamp zero", stamped (0, "list"), false, "list" },
+        { "negative stamp", stamped (-5, "list"), false, "list" },
+        { "stamp not a number", "soon\nlist", false, "list" },
+        { "stamp with blanks and a plus sign", "  +" + juce::String (now - 1000) + "\nlist", true, "list" },
+        { "stamp followed by other characters", juce::String (now - 1000) + "ms trailing\nlist", true, "list" },
+        { "stamp beyond any integer", "99999999999999999999999999\nlist", false, "list" },
+        { "no line feed: a stamp, no text", juce::String (now - 1000), true, "" },
+        { "empty text", stamped (now - 1000, ""), true, "" },
+        { "only the first line feed splits", stamped (now - 1000, "a\nb\r\nc"), true, "a\nb\r\nc" },
+        { "empty file", "", false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.content, false, false, nullptr));
+        juce::String text { "left over" };
+        EXPECT_EQ (UpdateCheck::readFreshCache (file, text, now), c.fresh) << c.what;
+        EXPECT_EQ (text, c.text) << c.what;
+    }
+
+    juce::String text { "left over" };
+    EXPECT_FALSE (UpdateCheck::readFreshCache (file.getSiblingFile ("missing.txt"), text, now));
+    EXPECT_EQ (text, "");
+}
+
+TEST (UpdateCheckCache, IsWrittenAsStampLineFeedAndListInItsOwnFolder)
+{
+    const juce::TemporaryFile temporary;
+    const auto file = temporary.getFile().getChildFile ("deeper").getChildFile ("update-check.txt");
+
+    UpdateCheck::writeCache (file, 1234, "Brannoval Channel Strip 1.3\r\nOther 2.0");
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), "1234\nBrannoval Channel Strip 1.3\r\nOther 2.0");
+    temporary.getFile().deleteRecursively();
+}
+
+TEST (UpdateCheckCache, LivesInTheMakersCacheFolder)
+{
+    const auto expected = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {}))
+                              .getChildFile ("Brannoval Audio")
+                              .getChildFile ("update-check.txt");
+    EXPECT_EQ (UpdateCheck::cacheLocation(), expected);
+
+    const UpdateCheck check;
+    EXPECT_EQ (check.cacheFile, expected);
+}
+
+TEST (UpdateCheckAddresses, AreBuiltOnTheSecureSite)
+{
+    const UpdateCheck check;
+    EXPECT_EQ (check.versionsUrl, "https://brannoval.com/downloads/versions.txt");
+    EXPECT_EQ (check.downloadUrl, "https://brannoval.com/download/channel-strip/");
+}
+
+//==============================================================================
+TEST_F (UpdateCheckWithServer, FreshCacheDecidesOnTheMessageThreadWithoutAThread)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n" } } });
+    useServer (server);
+
+    struct Case
+    {
+        juce::String cachedList;
+        bool expected;
+    };
+
+    const Case cases[] = {
+        { "Brannoval Channel Strip 1.2.1\n", true },
+        { "Brannoval Channel Strip 1.2\n", false },
+        { "Other 5.0\n", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto content = juce::String (UpdateCheck::nowMs() - 23 * hourMs) + "\n" + c.cachedList;
+        ASSERT_TRUE (UpdateCheck::cacheLocation().replaceWithText (content, false, false, nullptr));
+
+        UpdateCheck check;
+        check.start();
+        EXPECT_EQ (check.updateAvailable.load(), c.expected) << c.cachedList;
+
+        pumpFor (100);
+        EXPECT_FALSE (check.isChecking());
+        EXPECT_EQ (cacheContent(), content) << "a fresh cache is not written";
+    }
+
+    EXPECT_TRUE (server.requestedPaths().isEmpty());
+}
+
+TEST_F (UpdateCheckWithServer, StartsOnlyOnce)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n" } } });
+    useServer (server);
+    UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs(), "Brannoval Channel Strip 1.0\n");
+
+    UpdateCheck check;
+    check.start();
+    EXPECT_FALSE (check.updateAvailable.load());
+
+    // Even with a newer answer waiting, a second start in the same life does nothing.
+    writeStaleCache ("Brannoval Channel Strip 2.0\n");
+    check.start();
+    pumpFor (200);
+    EXPECT_FALSE (check.isChecking());
+    EXPECT_FALSE (check.updateAvailable.load());
+    EXPECT_TRUE (server.requestedPaths().isEmpty());
+}
+
+TEST_F (UpdateCheckWithServer, FetchesAStaleCacheAndKeepsTheListOnlyWhenItNamesTheProduct)
+{
+    const juce::String oldList { "Brannoval Channel Strip 1.5\n" };
+    const juce::String longList = juce::String::repeatedString ("Other 1.0\n", 410) + "Brannoval Channel Strip 3.0\n";
+
+    struct Case
+    {
+        const char* what;
+        LoopbackServer::Reply reply;
+        bool expected;
+        juce::String cachedAfterwards;
+    };
+
+    const Case cases[] = {
+        { "newer version listed", { 200, "Brannoval Bus 9.0\nBrannoval Channel Strip 1.2.1\n" }, true, "Brannoval Bus 9.0\nBrannoval Channel Strip 1.2.1\n" },
+        { "older version listed", { 200, "Brannoval Channel Strip 1.1.9\n" }, false, "Brannoval Channel Strip 1.1.9\n" },
+        { "same version listed", { 200, "Brannoval Channel Strip 1.2\n" }, false, "Brannoval Channel Strip 1.2\n" },
+        { "not found: the old list stays", { 404, "Brannoval Channel Strip 9.9\n" }, true, oldList },
+        { "server error: the old list stays", { 500, {} }, true, oldList },
+        { "empty body: the old list stays", { 200, {} }, true, oldList },
+        { "list without this product: the old list stays", { 200, "Brannoval Bus 9.0\n" }, true, oldList },
+        { "product beyond the first 4096 characters: the old list stays", { 200, longList }, true, oldList },
+        { "slow but in time", { 200, "Brannoval Channel Strip 1.2.2\n", {}, 1500 }, true, "Brannoval Channel Strip 1.2.2\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const LoopbackServer server (Replies { { versionsPath, c.reply } });
+        useServer (server);
+        writeStaleCache (oldList);
+
+        UpdateCheck check;
+        const auto before = UpdateCheck::nowMs();
+        runToEnd (check, server);
+        const auto after = UpdateCheck::nowMs();
+
+        EXPECT_EQ (check.updateAvailable.load(), c.expected) << c.what;
+        EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath)) << c.what;
+
+        juce::String cached;
+        EXPECT_TRUE (UpdateCheck::readFreshCache (check.cacheFile, cached, after)) << c.what;
+        EXPECT_EQ (cached, c.cachedAfterwards) << c.what;
+        const auto stamp = cacheContent().upToFirstOccurrenceOf ("\n", false, false).getLargeIntValue();
+        EXPECT_GE (stamp, before) << c.what;
+        EXPECT_LE (stamp, after) << c.what;
+    }
+}
+
+TEST_F (UpdateCheckWithServer, KeepsOnlyTheFirst4096CharactersOfAList)
+{
+    const auto line = juce::String ("Brannoval Channel Strip 1.2.5\n");
+    const auto list = line + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 5000); // two bytes a character
+    const LoopbackServer server (Replies { { versionsPath, { 200, list } } });
+    useServer (server);
+    writeStaleCache ({});
+
+    UpdateCheck check;
+    runToEnd (check, server);
+
+    juce::String cached;
+    UpdateCheck::readFreshCache (check.cacheFile, cached, UpdateCheck::nowMs());
+    EXPECT_EQ (cached.length(), 4096);
+    EXPECT_TRUE (cached.startsWith (line));
+    EXPECT_TRUE (check.updateAvailable.load());
+}
+
+TEST_F (UpdateCheckWithServer, FollowsARedirect)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 302, {}, "/moved/versions.txt" } },
+                                   { "/moved/versions.txt", { 200, "Brannoval Channel Strip 1.3\n" } } });
+    useServer (server);
+    writeStaleCache ({});
+
+    UpdateCheck check;
+    runToEnd (check, server);
+
+    EXPECT_TRUE (check.updateAvailable.load());
+    EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath, "/moved/versions.txt"));
+}
+
+TEST_F (UpdateCheckWithServer, AFailedFetchIsNotRepeatedForADay)
+{
+    const LoopbackServer server (Replies {});
+    useServer (server);
+    writeStaleCache ("Brannoval Channel Strip 1.4\n");
+
+    {
+        UpdateCheck check;
+        runToEnd (check, server);
+        EXPECT_TRUE (check.updateAvailable.load());
+    }
+
+    // The next process (a new check object) finds the re-stamped answer and asks nobody.
+    UpdateCheck next;
+    next.start();
+    EXPECT_TRUE (next.updateAvailable.load());
+    pumpFor (200);
+    EXPECT_FALSE (next.isChecking());
+    EXPECT_EQ (server.requestedPaths().size(), 1);
+}
+
+TEST_F (UpdateCheckWithServer, AnUnwritableCacheStillGivesTheAnswer)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n" } } });
+    useServer (server);
+
+    // A plain file where the cache folder should be: nothing can be written.
+    const auto folder = UpdateCheck::cacheLocation().getParentDirectory();
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    UpdateCheck check;
+    runToEnd (check, server);
+    EXPECT_TRUE (check.updateAvailable.load());
+
+    folder.deleteFile();
+}
+
+TEST_F (UpdateCheckWithServer, ASilentServerIsGivenUpWithinTheConnectionTimeOut)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n", {}, 60'000 } } });
+    useServer (server);
+    writeStaleCache ("Brannoval Channel Strip 1.0\n");
+
+    UpdateCheck check;
+    const auto started = juce::Time::getMillisecondCounter();
+    runToEnd (check, server);
+    const auto elapsed = juce::Time::getMillisecondCounter() - started;
+
+    EXPECT_GE (elapsed, 4500u);
+    EXPECT_LT (elapsed, 7000u);
+    EXPECT_FALSE (check.updateAvailable.load());
+
+    juce::String cached;
+    EXPECT_TRUE (UpdateCheck::readFreshCache (check.cacheFile, cached, UpdateCheck::nowMs()));
+    EXPECT_EQ (cached, "Brannoval Channel Strip 1.0\n");
+}
+
+TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTimeAndWritesNothing)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n", {}, 60'000 } } });
+    useServer (server);
+    writeStaleCache ("Brannoval Channel Strip 1.0\n");
+    const auto before = cacheContent();
+
+    auto check = std::make_unique<UpdateCheck>();
+    check->start();
+    ASSERT_TRUE (pumpUntil ([&] { return server.requestedPaths().size() == 1; }, 5000));
+
+    const auto stopping = juce::Time::getMillisecondCounter();
+    check.reset();
+    const auto stopMs = juce::Time::getMillisecondCounter() - stopping;
+
+    // Within the destructor's 6 s bound, so the thread ended by itself instead of being killed.
+    EXPECT_LT (stopMs, 5900u);
+    EXPECT_EQ (cacheContent(), before);
+}
+
+TEST_F (UpdateCheckWithServer, DestroyingTheCheckBeforeTheMessageLoopRunsStartsNothing)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n" } } });
+    useServer (server);
+    writeStaleCache ({});
+
+    auto check = std::make_unique<UpdateCheck>();
+    check->start();
+    check.reset();
+
+    pumpFor (300);
+    EXPECT_TRUE (server.requestedPaths().isEmpty());
+}
+
+//==============================================================================
+TEST_F (UpdateCheckWithServer, ProcessorsShareOneCheckThatOutlivesAllButTheLast)
+{
+    auto first = std::make_unique<DruskStripAudioProcessor>();
+    const DruskStripAudioProcessor second;
+
+    ASSERT_NE (first->sharedUpdateCheck->check, nullptr);
+    EXPECT_EQ (first->sharedUpdateCheck->check.get(), second.sharedUpdateCheck->check.get());
+
+    first->sharedUpdateCheck->check->updateAvailable = true;
+    first.reset();
+    EXPECT_TRUE (second.sharedUpdateCheck->check->updateAvailable.load());
+}
+
+TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAnswer)
+{
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n", {}, 1500 } } });
+    useServer (server);
+    writeStaleCache ({});
+
+    DruskStripAudioProcessor firstProcessor, secondProcessor;
+    auto& check = *firstProcessor.sharedUpdateCheck->check;
+
+    const std::unique_ptr<juce::AudioProcessorEditor> firstEditor { firstProcessor.createEditor() };
+    ASSERT_TRUE (pumpUntil ([&] { return server.requestedPaths().size() == 1; }, 3000));
+    EXPECT_TRUE (check.isChecking());
+
+    const std::unique_ptr<juce::AudioProcessorEditor> secondEditor { secondProcessor.createEditor() };
+    ASSERT_TRUE (pumpUntil ([&] { return check.updateAvailable.load(); }, 10000));
+    const auto flagSet = juce::Time::getMillisecondCounter();
+
+    std::vector<UpdateNotice*> notices;
+
+    for (auto* editor : { firstEditor.get(), secondEditor.get() })
+    {
+        std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* notice = dynamic_cast<UpdateNotice*> (child))
+                    notices.push_back (notice);
+
+                collect (*child);
+            }
+        };
+        collect (*editor);
+    }
+
+    ASSERT_EQ (notices.size(), 2u);
+    EXPECT_EQ (notices[0]->getBounds(), juce::Rectangle<int> (74, 115, 230, 20));
+    EXPECT_TRUE (notices[0]->isVisible());
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! notices[0]->isPolling() && ! notices[1]->isPolling(); }, 2000));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - flagSet, 1200u);
+    EXPECT_EQ (server.requestedPaths().size(), 1);
+}
+
+//==============================================================================
+class UpdateNoticeTest : public testing::Test
+{
+protected:
+    UpdateCheck check;
+    UpdateNotice notice { faceplateResources::makeTypeface(), &check };
+
+    void SetUp() override { notice.setBounds (0, 0, 230, 20); }
+};
+
+TEST_F (UpdateNoticeTest, PollsOnceASecondUntilItHasSeenAnUpdate)
+{
+    notice.startPolling();
+    pumpFor (1200);
+    EXPECT_TRUE (notice.isPolling()) << "nothing seen yet: it keeps looking";
+
+    check.updateAvailable = true;
+    const auto setAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (pumpUntil ([&] { return ! notice.isPolling(); }, 1500));
+    EXPECT_LE (juce::Time::getMillisecondCounter() - setAt, 1100u);
+}
+
+TEST_F (UpdateNoticeTest, WithoutACheckItNeverShowsAndNeverTakesClicks)
+{
+    UpdateNotice orphan { faceplateResources::makeTypeface(), nullptr };
+    orphan.setBounds (0, 0, 230, 20);
+
+    orphan.startPolling();
+    pumpFor (1100);
+    EXPECT_TRUE (orphan.isPolling());
+    EXPECT_EQ (inkOf (orphan).count, 0);
+    EXPECT_FALSE (orphan.hitTest (10, 10));
+}
+
+TEST_F (UpdateNoticeTest, DrawsNothingUntilAnUpdateThenTheAmberLineAtTheLeft)
+{
+    EXPECT_EQ (inkOf (notice).count, 0);
+
+    check.updateAvailable = true;
+    const auto ink = inkOf (notice);
+
+    ASSERT_GT (ink.count, 100);
+    EXPECT_EQ (ink.strongest.getARGB(), 0xffe8a83fu);
+    EXPECT_LE (ink.extent.getX(), 2);
+    EXPECT_GT (ink.extent.getRight(), 100) << "the whole line, not cut short";
+    EXPECT_LT (ink.extent.getRight(), 230);
+    EXPECT_NEAR (ink.extent.getCentreY(), 10, 3) << "centred in the 20-unit line";
+}
+
+TEST_F (UpdateNoticeTest, TakesClicksOnlyWhileAnUpdateIsShown)
+{
+    juce::Component faceplate;
+    faceplate.setBounds (0, 0, 400, 200);
+    faceplate.setVisible (true);
+    faceplate.addAndMakeVisible (notice);
+    notice.setBounds (74, 115, 230, 20);
+
+    EXPECT_FALSE (notice.hitTest (20, 10));
+    EXPECT_EQ (faceplate.getComponentAt (100, 125), &faceplate) << "the click falls through to the faceplate";
+
+    check.updateAvailable = true;
+    EXPECT_TRUE (notice.hitTest (20, 10));
+    EXPECT_EQ (faceplate.getComponentAt (100, 125), &notice);
+    EXPECT_EQ (notice.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+}
+
+TEST_F (UpdateNoticeTest, AClickOnAShownNoticeOpensTheDownloadPage)
+{
+    const RecordingBrowser browser;
+    check.updateAvailable = true;
+
+    click (notice, { 30.0f, 10.0f }, { 30.0f, 10.0f });
+    EXPECT_EQ (browser.opened (3000), "https://brannoval.com/download/channel-strip/");
+}
+
+TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)
+{
+    const RecordingBrowser browser;
+
+    click (notice, { 30.0f, 10.0f }, { 30.0f, 10.0f });
+
+    check.updateAvailable = true;
+    click (notice, { 30.0f, 10.0f }, { 60.0f, 12.0f });
+
+    EXPECT_EQ (browser.opened (1000), "");
+}
