@@ -7,11 +7,11 @@ namespace
 // The knobs read the platform's command and option keys, which Linux and Windows keyboards label
 // Ctrl and Alt.
 #if JUCE_MAC
-const juce::String commandKey { "Command" };
-const juce::String optionKey { "Option" };
+    const juce::String commandKey { "Command" };
+    const juce::String optionKey { "Option" };
 #else
-const juce::String commandKey { "Ctrl" };
-const juce::String optionKey { "Alt" };
+    const juce::String commandKey { "Ctrl" };
+    const juce::String optionKey { "Alt" };
 #endif
 } // namespace
 
@@ -39,8 +39,7 @@ std::vector<brannoval::presets::PresetBar::Section> sections()
               "LOW and HIGHS sweep from a shelf to a wide or narrow bell; the mids' Q runs from broad and musical to narrow and surgical." },
             { "GAIN", "Boost or cut each band by up to 12 dB. The curves are broad and forgiving." },
             { "Dynamic EQ",
-              commandKey + "-click a GAIN knob and it becomes THRESH: the band is cut (about 3:1, up to 12 dB) only when its own level goes over the threshold, in dBFS. The blue ring shows the cut. "
-                  + optionKey + "-drag still sets the band's gain. " + commandKey + "-click again for regular EQ." } } },
+              commandKey + "-click a GAIN knob and it becomes THRESH: the band is cut (about 3:1, up to 12 dB) only when its own level goes over the threshold, in dBFS. The blue ring shows the cut. " + optionKey + "-drag still sets the band's gain. " + commandKey + "-click again for regular EQ." } } },
         { "Compressor",
           { { "MU / FET", "MU is a smooth vari-mu tube compressor, gentle and gluey; FET is a fast, punchy 1176-style one." },
             { "THRESHOLD", "Level where compression starts, 0 to -40 dB. The blue ring shows the gain reduction." },

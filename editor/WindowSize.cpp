@@ -9,40 +9,41 @@ namespace brannoval::window
 
 namespace
 {
-const juce::String sizeKey { "windowSize" };
+    const juce::String sizeKey { "windowSize" };
 
-// 100 % shows the design at three quarters of its size.
-constexpr double designScaleAtFullSize = 0.75;
-constexpr double smallestScale = 0.625;
-constexpr double largestScale = 1.5;
-constexpr int largerDefaultPercent = 125;
-constexpr int smallerDefaultPercent = 100;
-// Room left beside the larger default window for the host's own panels.
-constexpr double displayRoomPixels = 120.0;
+    // 100 % shows the design at three quarters of its size.
+    constexpr double designScaleAtFullSize = 0.75;
+    constexpr double smallestScale = 0.625;
+    constexpr double largestScale = 1.5;
+    constexpr int largerDefaultPercent = 125;
+    constexpr int smallerDefaultPercent = 100;
+    // Room left beside the larger default window for the host's own panels.
+    constexpr double displayRoomPixels = 120.0;
 
-juce::PropertiesFile::Options settingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Settings";
-    options.filenameSuffix = ".xml";
-    options.folderName = "Brannoval DSP";
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 3000;
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    return options;
-}
+    juce::PropertiesFile::Options settingsOptions()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Settings";
+        options.filenameSuffix = ".xml";
+        options.folderName = "Brannoval DSP";
+        options.osxLibrarySubFolder = "Application Support";
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = 3000;
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        return options;
+    }
 
-double widthAt (int percent, float layoutWidth)
-{
-    return percent * designScaleAtFullSize / 100.0 * static_cast<double> (layoutWidth);
-}
+    double widthAt (int percent, float layoutWidth)
+    {
+        return percent * designScaleAtFullSize / 100.0 * static_cast<double> (layoutWidth);
+    }
 } // namespace
 
 juce::PropertiesFile& settings()
 {
-    static juce::PropertiesFile file { userFolders::settings().getChildFile ("Settings.xml"), settingsOptions() };
+    static const auto options = settingsOptions();
+    static juce::PropertiesFile file { userFolders::settings().getChildFile (options.applicationName + options.filenameSuffix), options };
     return file;
 }
 

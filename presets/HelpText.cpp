@@ -5,19 +5,19 @@ namespace brannoval::presets
 
 namespace
 {
-const juce::Colour headingColour { 0xff8c642d };
-const juce::Colour headingRuleColour { 0xff3c2d1c };
-const juce::Colour tipTitleColour { 0xffeba73a };
-const juce::Colour tipTextColour { 0xffecd6aa };
+    const juce::Colour headingColour { 0xff8c642d };
+    const juce::Colour headingRuleColour { 0xff3c2d1c };
+    const juce::Colour tipTitleColour { 0xffeba73a };
+    const juce::Colour tipTextColour { 0xffecd6aa };
 
-constexpr float columnGap = 36.0f;
-constexpr float headingHeight = 26.0f;
-constexpr float headingAdvance = 31.0f;
-constexpr float tipGap = 9.0f;
-constexpr float gapAfterShortcuts = 18.0f;
-constexpr float gapAfterSection = 14.0f;
-constexpr float tipPointHeight = 15.5f;
-constexpr float tipLineSpacing = 3.0f;
+    constexpr float columnGap = 36.0f;
+    constexpr float headingHeight = 26.0f;
+    constexpr float headingAdvance = 31.0f;
+    constexpr float tipGap = 9.0f;
+    constexpr float gapAfterShortcuts = 18.0f;
+    constexpr float gapAfterSection = 14.0f;
+    constexpr float tipPointHeight = 15.5f;
+    constexpr float tipLineSpacing = 3.0f;
 } // namespace
 
 PresetBar::HelpText::HelpText (std::vector<Tip> shortcutTips, std::vector<Section> helpSections, juce::Typeface::Ptr textTypeface) :

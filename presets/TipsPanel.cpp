@@ -5,28 +5,28 @@ namespace brannoval::presets
 
 namespace
 {
-const juce::Colour dimmingColour { 0x99000000 };
-const juce::Colour cardColour { 0xff0e0a0c };
-const juce::Colour outlineColour { 0xff8c642d };
-const juce::Colour titleColour { 0xffeba73a };
+    const juce::Colour dimmingColour { 0x99000000 };
+    const juce::Colour cardColour { 0xff0e0a0c };
+    const juce::Colour outlineColour { 0xff8c642d };
+    const juce::Colour titleColour { 0xffeba73a };
 
-constexpr float cardX = 40.0f;
-constexpr float cardY = 30.0f;
-constexpr float cardCornerSize = 8.0f;
-constexpr float outlineThickness = 1.4f;
-constexpr float crossFromCardRight = 42.0f;
-constexpr float crossSize = 12.0f;
-constexpr float crossTop = 54.0f;
-constexpr float crossThickness = 1.6f;
-// The cross takes clicks a little beyond its lines: they are thin and easy to miss.
-constexpr float crossHitMargin = 8.0f;
+    constexpr float cardX = 40.0f;
+    constexpr float cardY = 30.0f;
+    constexpr float cardCornerSize = 8.0f;
+    constexpr float outlineThickness = 1.4f;
+    constexpr float crossFromCardRight = 42.0f;
+    constexpr float crossSize = 12.0f;
+    constexpr float crossTop = 54.0f;
+    constexpr float crossThickness = 1.6f;
+    // The cross takes clicks a little beyond its lines: they are thin and easy to miss.
+    constexpr float crossHitMargin = 8.0f;
 
-constexpr int textLeft = 70;
-constexpr int textTop = 86;
-constexpr int textRightInset = 30;
-constexpr int textBottomInset = 22;
-constexpr int scrollBarThickness = 8;
-constexpr int scrollBarRoom = 12;
+    constexpr int textLeft = 70;
+    constexpr int textTop = 86;
+    constexpr int textRightInset = 30;
+    constexpr int textBottomInset = 22;
+    constexpr int scrollBarThickness = 8;
+    constexpr int scrollBarRoom = 12;
 } // namespace
 
 PresetBar::TipsPanel::TipsPanel (const std::vector<Tip>& shortcutTips, const std::vector<Section>& helpSections, juce::Typeface::Ptr panelTypeface) :
@@ -98,7 +98,7 @@ void PresetBar::TipsPanel::mouseUp (const juce::MouseEvent& event)
     const auto card = cardBounds();
     const auto position = event.position;
 
-    if (! card.contains (position))
+    if (!card.contains (position))
     {
         close();
         return;
@@ -114,7 +114,7 @@ void PresetBar::TipsPanel::mouseUp (const juce::MouseEvent& event)
 
 bool PresetBar::TipsPanel::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! key.getModifiers().isAnyModifierKeyDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown())
     {
         close();
         return true;
@@ -131,8 +131,7 @@ void PresetBar::TipsPanel::close()
                                      {
                                          if (panel != nullptr)
                                              if (auto* parent = panel->getParentComponent())
-                                                 parent->removeChildComponent (panel.getComponent());
-                                     });
+                                                 parent->removeChildComponent (panel.getComponent()); });
 }
 
 } // namespace brannoval::presets

@@ -61,9 +61,7 @@ public:
 
 bool near (juce::Colour actual, juce::Colour expected, int tolerance = 2)
 {
-    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
 }
 
 /** The overlay as the bar opens it over the editor's design area, with the editor's texts. */
@@ -152,11 +150,11 @@ TEST (HelpTextLayout, PutsEachSectionInTheShorterColumnAndTheLeftOneOnATie)
 {
     // Sections of equal one-line tips make the column heights easy to follow.
     const PresetBar::Tip line { "A", "b" };
-    const std::vector<PresetBar::Section> sections { { "one", { line } },   // tie: left
-                                                     { "two", { line } },   // right is shorter
+    const std::vector<PresetBar::Section> sections { { "one", { line } },               // tie: left
+                                                     { "two", { line } },               // right is shorter
                                                      { "three", { line, line, line } }, // tie again: left
-                                                     { "four", { line } },  // right
-                                                     { "five", { line } } }; // right is still shorter
+                                                     { "four", { line } },              // right
+                                                     { "five", { line } } };            // right is still shorter
     PresetBar::HelpText text ({}, sections, faceplateResources::makeTypeface());
     text.layOut (1036); // columns of 500 units, the right one at 536
 
@@ -165,8 +163,7 @@ TEST (HelpTextLayout, PutsEachSectionInTheShorterColumnAndTheLeftOneOnATie)
         if (block.isHeading)
             headingColumns.emplace_back (block.heading, block.bounds.getX());
 
-    const std::vector<std::pair<juce::String, float>> expected { { "SHORTCUTS", 0.0f }, { "ONE", 0.0f }, { "TWO", 536.0f },
-                                                                 { "THREE", 0.0f }, { "FOUR", 536.0f }, { "FIVE", 536.0f } };
+    const std::vector<std::pair<juce::String, float>> expected { { "SHORTCUTS", 0.0f }, { "ONE", 0.0f }, { "TWO", 536.0f }, { "THREE", 0.0f }, { "FOUR", 536.0f }, { "FIVE", 536.0f } };
     EXPECT_EQ (headingColumns, expected);
 
     // No shortcuts: both columns start 31 + 18 units down.
@@ -232,7 +229,7 @@ TEST_F (HelpOverlay, ClosesOnAReleaseBesideTheCardOrOnTheCrossOnly)
         ground.addAndMakeVisible (*panel);
 
         clickAt (*panel, c.position);
-        EXPECT_EQ (! panel->isVisible(), c.closes) << c.where;
+        EXPECT_EQ (!panel->isVisible(), c.closes) << c.where;
         runPendingMessages();
         EXPECT_EQ (panel->getParentComponent() == nullptr, c.closes) << c.where;
     }
@@ -269,7 +266,7 @@ TEST_F (HelpOverlay, EscapeAloneClosesItAndOtherKeysPassOn)
     for (const auto& c : cases)
     {
         EXPECT_EQ (panel->keyPressed (c.key), c.used) << c.name;
-        EXPECT_EQ (panel->isVisible(), ! c.used) << c.name;
+        EXPECT_EQ (panel->isVisible(), !c.used) << c.name;
     }
 
     runPendingMessages();
@@ -329,7 +326,9 @@ TEST (HelpFromTheEditor, TheHelpButtonCoversTheWholeWindowWithTheEditorsTexts)
         EXPECT_FALSE (shown[i].isHeading) << i;
     EXPECT_TRUE (shown[11].body.getText().startsWith ("Click the output meter"));
     EXPECT_EQ (shown[13].heading, "INPUT");
-    EXPECT_EQ (std::count_if (shown.begin(), shown.end(), [] (const auto& block) { return block.isHeading; }), 7);
+    EXPECT_EQ (std::count_if (shown.begin(), shown.end(), [] (const auto& block)
+                              { return block.isHeading; }),
+               7);
 
     // Escape hides it at once and the editor lets go of it on the next turn of the message loop.
     EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));

@@ -100,8 +100,7 @@ protected:
 
     static juce::String settingsWithSize (const juce::String& key, const juce::String& value)
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"" + key + "\" val=\"" + value
-               + "\"/>\n</PROPERTIES>\n";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"" + key + "\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
     }
 
     struct OpenEditor
@@ -151,9 +150,17 @@ TEST (WindowSizeChoice, OpensAtTheStoredChoiceOrBySizeOfTheDisplay)
     };
 
     const Case cases[] {
-        { 0, 1620, 125 },  { 0, 1619, 100 },   { 0, std::nullopt, 100 }, { 0, 3840, 125 },
-        { 150, 800, 150 }, { 100, 3840, 100 }, { 125, 1000, 125 },       { 110, 1620, 125 },
-        { 110, 1280, 100 }, { -125, 1280, 100 }, { 1250, 1280, 100 },
+        { 0, 1620, 125 },
+        { 0, 1619, 100 },
+        { 0, std::nullopt, 100 },
+        { 0, 3840, 125 },
+        { 150, 800, 150 },
+        { 100, 3840, 100 },
+        { 125, 1000, 125 },
+        { 110, 1620, 125 },
+        { 110, 1280, 100 },
+        { -125, 1280, 100 },
+        { 1250, 1280, 100 },
     };
 
     for (const auto& c : cases)
@@ -267,8 +274,12 @@ TEST_F (WindowSize, TheCornerResizesAtTheFixedAspectWithinLimits)
     // Each drag starts from 1200 by 580. The corner keeps the side that moved more and fits the other
     // to the aspect ratio, so the smallest size it reaches is 1001 by 484.
     const Case cases[] {
-        { 400, 0, 1600, 774 },      { 0, 194, 1600, 774 },     { 600, 0, 1800, 871 },
-        { -800, -400, 1001, 484 },  { -300, -300, 1001, 484 }, { 3000, 3000, 2400, 1161 },
+        { 400, 0, 1600, 774 },
+        { 0, 194, 1600, 774 },
+        { 600, 0, 1800, 871 },
+        { -800, -400, 1001, 484 },
+        { -300, -300, 1001, 484 },
+        { 3000, 3000, 2400, 1161 },
         { 3000, 0, 2400, 1161 },
     };
 
