@@ -30,7 +30,8 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
     legend ("SERIAL QJV00072", faceplateResources::makeTypeface()),
     tooltipWindow (this, tooltipDelayMs),
-    updateNotice (faceplateResources::makeTypeface(), processorToShow.sharedUpdateCheck->check.get())
+    updateNotice (faceplateResources::makeTypeface(), processorToShow.sharedUpdateCheck->check.get()),
+    presetBar (processorToShow.presetManager, faceplateResources::makeTypeface())
 {
     // The check runs at most once per process; every editor's notice follows its answer.
     if (auto* updateCheck = processorRef.sharedUpdateCheck->check.get())
@@ -65,6 +66,11 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
 
     updateNotice.setBounds (74, 115, 230, 20);
     faceplate.addAndMakeVisible (updateNotice);
+
+    presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
+    presetBar.versionLine = "Version 1.2.0 (QJV00072)";
+    // The faceplate's own shortcut tips go after the bar's general ones, then the section help.
+    addAndMakeVisible (presetBar);
 
     startTimer (editorTickMs);
 
@@ -302,6 +308,7 @@ void DruskStripAudioProcessorEditor::resized()
     const auto scale = juce::AffineTransform::scale (static_cast<float> (getWidth()) / layout.width,
                                                      static_cast<float> (getHeight()) / designHeight);
     faceplate.setTransform (scale);
+    presetBar.setTransform (scale);
 }
 
 DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImage) :

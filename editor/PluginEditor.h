@@ -10,6 +10,7 @@
 #include "editor/ReductionRing.h"
 #include "editor/UpdateNotice.h"
 #include "engine/PluginProcessor.h"
+#include "presets/PresetBar.h"
 
 #include <array>
 #include <functional>
@@ -88,6 +89,7 @@ private:
     PrintedLegend legend;
     juce::TooltipWindow tooltipWindow;
     UpdateNotice updateNotice;
+    brannoval::presets::PresetBar presetBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
 };
