@@ -462,3 +462,41 @@ TEST_F (KnobPainting, AlternateScaleDrawsItsPatchesAndLightsNoValue)
     EXPECT_EQ (image.getPixelAt (juce::roundToInt (patchCentre.x), juce::roundToInt (patchCentre.y)).getAlpha(), 0);
     EXPECT_TRUE (isGreenAt (image, k->layoutKnob.labels[0].getCentre() - k->getPosition().toFloat()));
 }
+
+TEST_F (KnobPainting, FocusRingOnlyAfterTabbing)
+{
+    tolerateBareXServer();
+    juce::Component window;
+    window.setBounds (0, 0, 300, 300);
+    auto first = makeKnob (false, {}, {});
+    auto second = makeKnob (false, {}, {});
+    window.addAndMakeVisible (*first);
+    window.addAndMakeVisible (*second);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    const auto ringPixels = [] (FaceplateKnob& k)
+    {
+        const auto image = k.createComponentSnapshot (k.getLocalBounds(), true, 4.0f);
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 240 && c.getGreen() > 180 && c.getGreen() < 215 && c.getBlue() < 120)
+                    ++count;
+
+        return count;
+    };
+
+    first->grabKeyboardFocus();
+    ASSERT_TRUE (first->hasKeyboardFocus (false));
+    EXPECT_EQ (ringPixels (*first), 0);
+
+    first->moveKeyboardFocusToSibling (true);
+    ASSERT_TRUE (second->hasKeyboardFocus (false));
+    EXPECT_GT (ringPixels (*second), 100);
+
+    second->giveAwayKeyboardFocus();
+    EXPECT_EQ (ringPixels (*second), 0);
+    window.removeFromDesktop();
+}

@@ -4,11 +4,25 @@
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 /** Mouse events as a host delivers them to a knob, and a listener that counts the host's gestures. */
 namespace knobTests
 {
+/** A bare X server has no window manager, so some window properties the framework sets name atoms
+    that do not exist there. A JUCE application installs an X error handler that ignores such
+    errors; a test program has none, so it installs one before opening windows. */
+inline void tolerateBareXServer()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
 inline juce::MouseEvent mouseAt (juce::Component& target,
                                  juce::Point<float> position,
                                  juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
