@@ -9,9 +9,6 @@ namespace
 {
 const juce::Colour groundColour { 0xff1c262e };
 constexpr int tooltipDelayMs = 700;
-constexpr int knobPopupHoverTimeoutMs = 1500;
-const std::array<const char*, 4> dynamicBandNames { "low", "lowMid", "highMid", "high" };
-const std::array<const char*, 4> dynamicBandGainKnobs { "lowGain", "lowMidGain", "highMidGain", "highShelfGain" };
 constexpr int editorTickMs = 33;
 constexpr float panelFadePerTick = 0.3f;
 constexpr float panelFadeSnap = 0.01f;
@@ -60,8 +57,6 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     addKnobs();
     addDynamicBands();
     addReductionRings();
-    addKnobs();
-    addDynamicBands();
     addInButtons();
     addLeverSwitches();
     lightPanelFromMasterBypass();

@@ -29,9 +29,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The editor tick's step for dynamic band 0..3 (low to high). */
-    void updateDynamicBand (int bandIndex);
-
     /** The 33 ms tick: the two reduction rings, the four dynamic bands, then the panel light. */
     void timerCallback() override;
 
@@ -83,7 +80,6 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<InButton>> inButtons;
     std::vector<std::unique_ptr<ChromeSwitch>> switches;
-    std::array<DynamicBand, 4> dynamicBands;
     std::atomic<float>* masterBypassValue = nullptr;
     float panelLight = 1.0f;
     std::array<DynamicBand, 4> dynamicBands;
