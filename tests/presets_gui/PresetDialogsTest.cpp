@@ -221,6 +221,7 @@ TEST_F (PresetDialogs, DeletingAnotherPresetKeepsTheCurrentOne)
 TEST_F (PresetDialogs, OnlyFilesInsideThePresetFolderAreDeleted)
 {
     const auto outside = userFolder().getParentDirectory().getChildFile ("Outside.brannoval-preset");
+    ASSERT_TRUE (outside.create().wasOk());
     ASSERT_TRUE (outside.replaceWithText ("keep me"));
 
     bar->confirmDelete ({ "Outside", -1, outside, "User" });
