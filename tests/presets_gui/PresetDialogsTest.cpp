@@ -17,10 +17,13 @@ juce::AlertWindow& nameWindowTyped (const juce::String& text)
     return *window;
 }
 
-/** Return or Escape pressed in the name window, as the keyboard delivers them to the focused field. */
+/** Return or Escape typed into the name window: the window's peer hands the key to the focused
+    field, which leaves both keys to the window. */
 void pressKey (juce::AlertWindow& window, int keyCode)
 {
-    EXPECT_TRUE (static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (keyCode)));
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (keyCode)));
     pumpMessages();
 }
 
