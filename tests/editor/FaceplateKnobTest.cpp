@@ -290,6 +290,31 @@ TEST_F (KnobInput, ValuePopupShowsTheValueTextAboveTheKnobWhileDragging)
     EXPECT_TRUE (bubbles().empty());
 }
 
+TEST_F (KnobInput, LitValueFollowsTheKnobOnTheFaceplate)
+{
+    auto& k = knob ("inputGain");
+    const auto brightness = [this, &k] (int label)
+    {
+        const auto area = k.layoutKnob.labels[label].getSmallestIntegerContainer();
+        const auto image = faceplate().createComponentSnapshot (area, true, 2.0f);
+        float sum = 0.0f;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+
+        return sum / static_cast<float> (image.getWidth() * image.getHeight());
+    };
+
+    setNormalised ("inputGain", 0.0f);
+    const auto firstLit = brightness (0), middleDark = brightness (4);
+    setNormalised ("inputGain", 0.5f);
+    const auto firstDark = brightness (0), middleLit = brightness (4);
+
+    EXPECT_GT (firstLit, firstDark + 0.05f);
+    EXPECT_GT (middleLit, middleDark + 0.05f);
+}
+
 namespace
 {
 /** A knob of its own with drawn test art, so that the painting can be measured. */
