@@ -1,7 +1,9 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/FaceplateHelp.h"
 #include "editor/FaceplateResources.h"
 #include "editor/MeterSourceButton.h"
+#include "editor/WindowSize.h"
 
 #include <BinaryData.h>
 
@@ -70,11 +72,19 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
     presetBar.versionLine = "Version 1.2.0 (QJV00072)";
     // The faceplate's own shortcut tips go after the bar's general ones, then the section help.
+    for (auto& tip : faceplateHelp::productTips())
+        presetBar.tips.push_back (std::move (tip));
+    presetBar.sections = faceplateHelp::sections();
     addAndMakeVisible (presetBar);
 
     startTimer (editorTickMs);
 
-    setSize (juce::roundToInt (layout.width), juce::roundToInt (layout.height) + presetBarHeight);
+    // The window opens at the size last picked in any instance; the bar's Size menu picks another.
+    const auto aspect = brannoval::window::aspectRatio (layout.width, layout.height + static_cast<float> (presetBarHeight));
+    const auto percent = brannoval::window::initialPercent (layout.width);
+    presetBar.scalePercent = percent;
+    presetBar.onScale = brannoval::window::sizeCallback (*this, layout.width, aspect);
+    brannoval::window::applySize (*this, layout.width, aspect, percent);
 }
 
 DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
