@@ -7,49 +7,49 @@ namespace brannoval::presets
 
 namespace
 {
-constexpr int pollIntervalMs = 200;
+    constexpr int pollIntervalMs = 200;
 
-// The controls form one group of this width, centred in the bar.
-constexpr float groupWidth = 610.0f;
-constexpr float displayBoxOffset = 92.0f;
-constexpr float displayBoxWidth = 400.0f;
-constexpr float boxHeight = 34.0f;
-constexpr float arrowWidth = 34.0f;
-constexpr float nameOffset = 130.0f;
-constexpr float nameWidth = 324.0f;
-constexpr float nextArrowOffset = 458.0f;
-constexpr float saveOffset = 514.0f;
-constexpr float saveWidth = 58.0f;
-constexpr float menuOffset = 572.0f;
-constexpr float menuWidth = 38.0f;
-constexpr float ruleHeight = 1.4f;
-constexpr float helpDiameter = 22.0f;
-constexpr float helpRightInset = 43.0f;
-constexpr float minimumNameScale = 0.75f;
+    // The controls form one group of this width, centred in the bar.
+    constexpr float groupWidth = 610.0f;
+    constexpr float displayBoxOffset = 92.0f;
+    constexpr float displayBoxWidth = 400.0f;
+    constexpr float boxHeight = 34.0f;
+    constexpr float arrowWidth = 34.0f;
+    constexpr float nameOffset = 130.0f;
+    constexpr float nameWidth = 324.0f;
+    constexpr float nextArrowOffset = 458.0f;
+    constexpr float saveOffset = 514.0f;
+    constexpr float saveWidth = 58.0f;
+    constexpr float menuOffset = 572.0f;
+    constexpr float menuWidth = 38.0f;
+    constexpr float ruleHeight = 1.4f;
+    constexpr float helpDiameter = 22.0f;
+    constexpr float helpRightInset = 43.0f;
+    constexpr float minimumNameScale = 0.75f;
 
-const juce::Colour backgroundColour { 0xff0e0a0c };
-const juce::Colour ruleColour { 0xff3c2d1c };
-const juce::Colour labelColour { 0xff8c642d };
-const juce::Colour boxFillColour { 0xff100b0d };
-const juce::Colour boxOutlineColour { 0xff46341e };
-const juce::Colour buttonColour { 0xffeba73a };
-const juce::Colour buttonHoverColour { 0xfff0bd6d };
-const juce::Colour nameColour { 0xffecd6aa };
-const juce::Colour nameHoverColour { 0xfff0e0c0 };
-const juce::Colour prefixColour { 0xff8c642d };
-const juce::Colour prefixHoverColour { 0xffa98c63 };
+    const juce::Colour backgroundColour { 0xff0e0a0c };
+    const juce::Colour ruleColour { 0xff3c2d1c };
+    const juce::Colour labelColour { 0xff8c642d };
+    const juce::Colour boxFillColour { 0xff100b0d };
+    const juce::Colour boxOutlineColour { 0xff46341e };
+    const juce::Colour buttonColour { 0xffeba73a };
+    const juce::Colour buttonHoverColour { 0xfff0bd6d };
+    const juce::Colour nameColour { 0xffecd6aa };
+    const juce::Colour nameHoverColour { 0xfff0e0c0 };
+    const juce::Colour prefixColour { 0xff8c642d };
+    const juce::Colour prefixHoverColour { 0xffa98c63 };
 
-const juce::String previousArrow = juce::String::charToString (0x2039);
-const juce::String nextArrow = juce::String::charToString (0x203a);
-const juce::String noPresetMark = juce::String::charToString (0x2014);
-const juce::String middleDot = juce::String::charToString (0x00b7);
+    const juce::String previousArrow = juce::String::charToString (0x2039);
+    const juce::String nextArrow = juce::String::charToString (0x203a);
+    const juce::String noPresetMark = juce::String::charToString (0x2014);
+    const juce::String middleDot = juce::String::charToString (0x00b7);
 
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
-}
+    float textWidth (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        return glyphs.getBoundingBox (0, -1, true).getWidth();
+    }
 } // namespace
 
 PresetBar::PresetBar (PresetManager& presetManager, juce::Typeface::Ptr barTypeface) :
@@ -97,8 +97,7 @@ int PresetBar::zoneAt (juce::Point<float> point) const
     const auto x = point.x, y = point.y;
     const auto aboveTheRule = y >= 0.0f && y < g.aboveRule;
 
-    if (x >= g.groupLeft + displayBoxOffset && y >= g.boxTop && y < g.boxTop + boxHeight
-        && x < g.groupLeft + displayBoxOffset + displayBoxWidth)
+    if (x >= g.groupLeft + displayBoxOffset && y >= g.boxTop && y < g.boxTop + boxHeight && x < g.groupLeft + displayBoxOffset + displayBoxWidth)
     {
         if (x < g.groupLeft + displayBoxOffset + arrowWidth)
             return previousZone;
@@ -129,7 +128,8 @@ juce::Font PresetBar::font (float pointHeight, float kerning) const
 void PresetBar::paint (juce::Graphics& g)
 {
     const auto hoverZone = isMouseOver (false) ? zoneAt (getMouseXYRelative().toFloat()) : noZone;
-    const auto colourFor = [hoverZone] (int zone) { return hoverZone == zone ? buttonHoverColour : buttonColour; };
+    const auto colourFor = [hoverZone] (int zone)
+    { return hoverZone == zone ? buttonHoverColour : buttonColour; };
     const auto geo = geometry();
     const auto x0 = geo.groupLeft, c = geo.aboveRule, yb = geo.boxTop;
 
@@ -231,13 +231,26 @@ void PresetBar::mouseUp (const juce::MouseEvent& event)
 
     switch (zoneAt (event.position))
     {
-        case previousZone: manager->step (-1); break;
-        case nextZone: manager->step (+1); break;
-        case nameZone: showList(); break;
-        case menuZone: showMenu(); break;
-        case saveZone: save(); break;
-        case helpZone: openHelp(); break;
-        default: break;
+        case previousZone:
+            manager->step (-1);
+            break;
+        case nextZone:
+            manager->step (+1);
+            break;
+        case nameZone:
+            showList();
+            break;
+        case menuZone:
+            showMenu();
+            break;
+        case saveZone:
+            save();
+            break;
+        case helpZone:
+            openHelp();
+            break;
+        default:
+            break;
     }
 
     repaint();
@@ -245,7 +258,7 @@ void PresetBar::mouseUp (const juce::MouseEvent& event)
 
 void PresetBar::save()
 {
-    if (! currentUserEntry().has_value())
+    if (!currentUserEntry().has_value())
     {
         saveAs();
         return;

@@ -7,10 +7,10 @@ namespace brannoval::presets
 
 namespace
 {
-juce::String quoted (const juce::String& text)
-{
-    return "\"" + text + "\"";
-}
+    juce::String quoted (const juce::String& text)
+    {
+        return "\"" + text + "\"";
+    }
 } // namespace
 
 void PresetBar::saveAs()
@@ -89,11 +89,9 @@ void PresetBar::confirmDelete (const PresetManager::Entry& entry)
 void PresetBar::deleteFile (const PresetManager::Entry& entry)
 {
     // Only this product's own preset files are ever deleted.
-    const auto deleted = entry.index < 0
-                         && entry.file.isAChildOf (PresetManager::folderFor (manager->productName))
-                         && entry.file.deleteFile();
+    const auto deleted = entry.index < 0 && entry.file.isAChildOf (PresetManager::folderFor (manager->productName)) && entry.file.deleteFile();
 
-    if (! deleted)
+    if (!deleted)
     {
         report (juce::Result::fail ("Couldn't delete " + entry.file.getFullPathName() + ". The folder may be read-only."));
         repaint();

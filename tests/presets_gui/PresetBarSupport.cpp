@@ -74,7 +74,8 @@ void tolerateBareXServer()
 
     if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
         if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
+            set ([] (void*, void*)
+                 { return 0; });
 }
 
 void pumpMessages (int forMs)
@@ -153,7 +154,8 @@ PresetBarFixture::PresetBarFixture()
 {
     tolerateBareXServer();
     userFolder().deleteRecursively();
-    manager.onChange = [this] { ++changes; };
+    manager.onChange = [this]
+    { ++changes; };
     bar = std::make_unique<PresetBar> (manager, faceplateResources::makeTypeface());
     bar->setLookAndFeel (&lookAndFeel);
     bar->setBounds (0, 0, 1600, 54);

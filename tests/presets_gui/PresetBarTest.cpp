@@ -17,8 +17,7 @@ constexpr float nameLeft = 625.0f, nameRight = 949.0f, nameCentre = 787.0f;
 
 bool near (juce::Colour a, juce::Colour b, int tolerance = 24)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 /** Where the name line left its ink inside the display box, in bar units. */
@@ -43,7 +42,7 @@ NameInk nameInkOf (PresetBar& bar)
             const auto pixel = image.getPixelAt (x, y);
             const auto unitX = static_cast<float> (x) / snapshotScale;
 
-            if (! near (pixel, boxFill, 40))
+            if (!near (pixel, boxFill, 40))
             {
                 ink.left = juce::jmin (ink.left, unitX);
                 ink.right = juce::jmax (ink.right, unitX);
@@ -131,11 +130,7 @@ TEST_F (PresetBarZones, GroupStaysCentredAtAnotherSize)
         int zone;
     };
 
-    const Case cases[] = { { 187.0f, 2.31f, PresetBar::previousZone }, { 186.99f, 20.0f, PresetBar::noZone },
-                           { 221.0f, 20.0f, PresetBar::nameZone },     { 553.0f, 20.0f, PresetBar::nextZone },
-                           { 609.0f, 38.5f, PresetBar::saveZone },     { 609.0f, 38.7f, PresetBar::noZone },
-                           { 667.0f, 20.0f, PresetBar::menuZone },     { 748.0f, 20.0f, PresetBar::helpZone },
-                           { 788.0f, 20.0f, PresetBar::noZone } };
+    const Case cases[] = { { 187.0f, 2.31f, PresetBar::previousZone }, { 186.99f, 20.0f, PresetBar::noZone }, { 221.0f, 20.0f, PresetBar::nameZone }, { 553.0f, 20.0f, PresetBar::nextZone }, { 609.0f, 38.5f, PresetBar::saveZone }, { 609.0f, 38.7f, PresetBar::noZone }, { 667.0f, 20.0f, PresetBar::menuZone }, { 748.0f, 20.0f, PresetBar::helpZone }, { 788.0f, 20.0f, PresetBar::noZone } };
 
     for (const auto& c : cases)
         EXPECT_EQ (bar->zoneAt ({ c.x, c.y }), c.zone) << c.x << ", " << c.y;
@@ -297,7 +292,7 @@ TEST_F (PresetBarClicks, PressesThatBecomeDragsAndClicksOffTheControlsDoNothing)
     for (const auto place : places)
         click (*bar, place, true);
 
-    click (*bar, { 530.0f, 26.0f }); // the PRESET label
+    click (*bar, { 530.0f, 26.0f });  // the PRESET label
     click (*bar, { 1300.0f, 26.0f }); // a gap
     pumpMessages();
 

@@ -165,7 +165,8 @@ TEST_F (PresetList, CallbacksOutlivingTheBarDoNothing)
 {
     auto list = bar->buildList();
     auto menu = bar->buildMenu();
-    bar->onScale = [] (int) { FAIL() << "the bar is gone"; };
+    bar->onScale = [] (int)
+    { FAIL() << "the bar is gone"; };
     bar = nullptr;
 
     list.onChosen (kickId);
@@ -221,7 +222,8 @@ TEST_F (PresetMenu, DeleteIsDisabledWhenTheCurrentFileIsGone)
 TEST_F (PresetMenu, SizesCallTheEditor)
 {
     std::vector<int> calls;
-    bar->onScale = [&calls] (int percent) { calls.push_back (percent); };
+    bar->onScale = [&calls] (int percent)
+    { calls.push_back (percent); };
     auto built = bar->buildMenu();
 
     built.onChosen (250);
@@ -236,7 +238,8 @@ TEST_F (PresetMenu, SizesCallTheEditor)
 
 TEST_F (PresetMenu, OtherIdsDoNothing)
 {
-    bar->onScale = [] (int) { FAIL(); };
+    bar->onScale = [] (int)
+    { FAIL(); };
     auto built = bar->buildMenu();
 
     for (const int id : { 0, int (PresetBar::versionItem), 5, 100, int (PresetBar::deleteItem) })
