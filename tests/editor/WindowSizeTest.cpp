@@ -242,6 +242,26 @@ TEST_F (WindowSize, APickedSizeIsStoredAtOnceForEveryEditorOpenedLater)
     EXPECT_EQ (first.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1500, 726));
 }
 
+TEST_F (WindowSize, APickedSizeThatCannotBeSavedIsStillAppliedAndKeptForThisProcess)
+{
+    // A plain file where the settings folder belongs: nothing can be saved there.
+    const auto folder = expectedSettingsFile().getParentDirectory();
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    {
+        OpenEditor open;
+        open.pickSize (150);
+        EXPECT_EQ (open.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1800, 871));
+
+        OpenEditor second;
+        EXPECT_EQ (second.editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1800, 871));
+    }
+
+    EXPECT_EQ (folder.loadFileAsString(), "in the way");
+    ASSERT_TRUE (folder.deleteFile());
+}
+
 TEST_F (WindowSize, PickingTheStoredSizeAgainLeavesTheFileAlone)
 {
     OpenEditor open;
