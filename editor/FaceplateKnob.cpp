@@ -1,5 +1,6 @@
 #include "editor/FaceplateKnob.h"
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -14,7 +15,6 @@ constexpr double wheelResyncDistance = 0.02;
 constexpr double alternateTopSnap = 0.97;
 constexpr float printedValueReach = 8.0f;
 constexpr float gripRadiusFactor = 1.45f;
-constexpr int popupHoverTimeoutMs = 1500;
 constexpr double keyStep = 0.02;
 constexpr double fineKeyStep = 0.004;
 

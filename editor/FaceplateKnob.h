@@ -35,9 +35,6 @@ public:
     /** The knob's position on its own printed sweep, 0 fully anticlockwise to 1 fully clockwise. */
     float scalePosition() const;
 
-    /** Where the printed sweep puts a point of the faceplate: 0 at -135 degrees, 1 at +135 degrees. */
-    float angleFraction (juce::Point<float> layoutPoint) const;
-
     // Written by the editor: which parameter alternate gestures edit, whether plain gestures edit it,
     // and which printed scale is shown (-1 the knob's own, k = 1..4 alternate k).
     juce::RangedAudioParameter* alternateParameter = nullptr;
@@ -53,6 +50,9 @@ public:
     bool alternateActive = false;
 
 private:
+    /** Where the printed sweep puts a point of the faceplate: 0 at -135 degrees, 1 at +135 degrees. */
+    float angleFraction (juce::Point<float> layoutPoint) const;
+
     bool targetsAlternate (const juce::ModifierKeys& mods) const;
     const juce::Array<juce::Rectangle<float>>& shownLabels() const;
     const FaceplateLayout::Knob::Alternate* shownAlternate() const;
