@@ -135,6 +135,12 @@ TEST_F (KnobInput, OnlyTheCapAndThePrintedValuesTakeClicks)
         const auto p = centre + c.offset;
         EXPECT_EQ (k.hitTest (juce::roundToInt (p.x), juce::roundToInt (p.y)), c.hit) << c.offset.toString();
     }
+
+    // Over a printed value the pointer shows that a click jumps there.
+    k.mouseMove (mouseAt (k, local (k, k.layoutKnob.labels[3].getCentre()), {}));
+    EXPECT_TRUE (k.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+    k.mouseMove (mouseAt (k, centre, {}));
+    EXPECT_TRUE (k.getMouseCursor() == juce::MouseCursor::NormalCursor);
 }
 
 struct WheelCase
