@@ -132,6 +132,14 @@ TEST_F (BandRecord, ReadoutShowsThresholdAndCut)
     }
 }
 
+TEST_F (BandRecord, RingAreaAndReadoutBoxSitAroundAndAboveTheKnob)
+{
+    // Low gain knob at (282.48, 558), scale 0.76: a 97.28-unit square made whole and grown by 2; the
+    // 180 by 20 box 58 x 0.76 + 22 units above the centre, made whole.
+    EXPECT_EQ (band.bandArea(), juce::Rectangle<int> (231, 507, 103, 102));
+    EXPECT_EQ (band.readoutBox(), juce::Rectangle<int> (192, 491, 181, 21));
+}
+
 TEST_F (BandRecord, CutRisesFastAndFallsSlowlyTowardThePublishedReduction)
 {
     struct Case
