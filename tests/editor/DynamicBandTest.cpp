@@ -373,3 +373,38 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
     EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
 }
+
+TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuringAThreshDrag)
+{
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& k = knob ("lowGain");
+    parameter ("lowDynamic").setValueNotifyingHost (1.0f);
+
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    mouse.setScreenPosition (k.localPointToGlobal (capCentre (k)));
+    pumpMessagesUntil ([&k] { return k.isMouseOver (true); });
+    ASSERT_TRUE (k.isMouseOver (true));
+
+    const auto previousModifiers = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+    tick();
+    EXPECT_EQ (k.shownMode, -1);
+    EXPECT_TRUE (k.alternateActive);
+
+    // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
+    juce::ModifierKeys::currentModifiers = {};
+    tick();
+    EXPECT_EQ (k.shownMode, 1);
+    k.mouseDown (mouseAt (k, capCentre (k)));
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+    tick();
+    EXPECT_EQ (k.shownMode, 1);
+    k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
+    tick();
+    EXPECT_EQ (k.shownMode, -1);
+
+    juce::ModifierKeys::currentModifiers = previousModifiers;
+    editor->removeFromDesktop();
+}
