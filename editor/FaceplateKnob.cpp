@@ -67,7 +67,12 @@ FaceplateKnob::FaceplateKnob (const FaceplateLayout::Knob& knob,
     placeOnFaceplate();
 }
 
-FaceplateKnob::~FaceplateKnob() = default;
+FaceplateKnob::~FaceplateKnob()
+{
+    // A window closed in the middle of a THRESH drag still ends the host's gesture.
+    if (alternateDragging && alternateParameter != nullptr)
+        alternateParameter->endChangeGesture();
+}
 
 void FaceplateKnob::placeOnFaceplate()
 {

@@ -301,6 +301,22 @@ TEST_F (DynamicBandInEditor, ThreshDragSetsTheThresholdOnItsOwnScale)
     }
 }
 
+TEST_F (DynamicBandInEditor, ClosingTheEditorDuringAThreshDragEndsTheHostGesture)
+{
+    auto& k = knob ("highMidGain");
+    parameter ("highMidDynamic").setValueNotifyingHost (1.0f);
+    tick();
+    setNormalised ("highMidDynamicThreshold", 0.5f);
+
+    k.mouseDown (mouseAt (k, capCentre (k)));
+    k.mouseDrag (mouseAt (k, capCentre (k).translated (0.0f, -35.2f)));
+    EXPECT_EQ (gestures.begins, 1);
+    editor.reset();
+
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_NEAR (normalised ("highMidDynamicThreshold"), 0.6f, 1.0e-3);
+}
+
 TEST_F (DynamicBandInEditor, ReadoutShowsDuringTheThreshDragAndIsWipedAfterIt)
 {
     auto& k = knob ("lowGain");
