@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <map>
 #include <mutex>
 
@@ -42,6 +43,18 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 void pumpFor (int milliseconds)
 {
     pumpUntil ([] { return false; }, milliseconds);
+}
+
+/** Xvfb runs no window manager, so the framework's window-manager properties fail there with X errors
+    that would end the program; they do not matter to these tests. */
+void tolerateBareXServer()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
 }
 
 /** A small web server on 127.0.0.1 that answers each path with a fixed reply. */
@@ -797,4 +810,34 @@ TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)
     click (notice, { 30.0f, 10.0f }, { 60.0f, 12.0f });
 
     EXPECT_EQ (browser.opened (1000), "");
+}
+
+TEST_F (UpdateNoticeTest, TheLineBrightensWhileThePointerIsOverIt)
+{
+    tolerateBareXServer();
+    check.updateAvailable = true;
+    notice.setTopLeftPosition (100, 100);
+    notice.addToDesktop (0);
+    notice.setVisible (true);
+    auto* peer = notice.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // The pointer really moves on the display, and the window system reports each move to the window.
+    const auto movePointerTo = [&] (juce::Point<int> screenPosition)
+    {
+        juce::Desktop::setMousePosition (screenPosition);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screenPosition - notice.getScreenPosition()).toFloat(), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    movePointerTo ({ 130, 110 });
+    ASSERT_TRUE (notice.isMouseOver (false));
+    EXPECT_EQ (inkOf (notice).strongest.getARGB(), 0xffecb965u);
+
+    movePointerTo ({ 600, 400 });
+    ASSERT_FALSE (notice.isMouseOver (false));
+    EXPECT_EQ (inkOf (notice).strongest.getARGB(), 0xffe8a83fu);
+
+    notice.removeFromDesktop();
 }
