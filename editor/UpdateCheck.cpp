@@ -33,7 +33,10 @@ juce::int64 leadingInteger (const juce::String& text)
     constexpr auto limit = static_cast<juce::uint64> (std::numeric_limits<juce::int64>::max());
 
     for (auto character = rest.getCharPointer(); juce::CharacterFunctions::isDigit (*character); ++character)
-        magnitude = juce::jmin (limit, magnitude * 10 + static_cast<juce::uint64> (*character - '0'));
+    {
+        const auto digit = static_cast<juce::uint64> (*character - '0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+    }
 
     const auto value = static_cast<juce::int64> (magnitude);
     return negative ? -value : value;
