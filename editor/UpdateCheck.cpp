@@ -70,6 +70,13 @@ UpdateCheck::UpdateCheck() :
 UpdateCheck::~UpdateCheck()
 {
     cancelPendingUpdate();
+    signalThreadShouldExit();
+    {
+        const juce::ScopedLock lock (requestLock);
+
+        if (request != nullptr)
+            request->cancel();
+    }
     stopThread (stopTimeoutMs);
 }
 
@@ -119,16 +126,32 @@ void UpdateCheck::run()
 
 juce::String UpdateCheck::fetch()
 {
-    int statusCode = 0;
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (connectionTimeoutMs)
-                             .withStatusCode (&statusCode)
-                             .withNumRedirectsToFollow (maxRedirects)
-                             .withProgressCallback ([this] (int, int) { return ! threadShouldExit(); });
+    // A plain GET: the parameters stay in the address, no body and no extra headers.
+    juce::WebInputStream stream (juce::URL (versionsUrl), false);
+    stream.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (maxRedirects);
 
-    const auto stream = juce::URL (versionsUrl).createInputStream (options);
+    if (! track (&stream))
+        return {};
 
-    if (stream == nullptr || statusCode != 200)
+    const auto list = readList (stream);
+    track (nullptr);
+    return list;
+}
+
+bool UpdateCheck::track (juce::WebInputStream* stream)
+{
+    const juce::ScopedLock lock (requestLock);
+
+    if (stream != nullptr && threadShouldExit())
+        return false;
+
+    request = stream;
+    return true;
+}
+
+juce::String UpdateCheck::readList (juce::WebInputStream& stream)
+{
+    if (! stream.connect (nullptr) || stream.isError() || stream.getStatusCode() != 200)
         return {};
 
     juce::MemoryOutputStream body;
@@ -136,7 +159,7 @@ juce::String UpdateCheck::fetch()
 
     while (! threadShouldExit() && body.getDataSize() < static_cast<size_t> (maxListBytes))
     {
-        const auto bytesRead = stream->read (chunk, readChunkBytes);
+        const auto bytesRead = stream.read (chunk, readChunkBytes);
 
         if (bytesRead <= 0)
             break;

@@ -58,7 +58,14 @@ private:
 
     /** The versions list if the site answered with one that names this product, else an empty string. */
     juce::String fetch();
+    juce::String readList (juce::WebInputStream& stream);
+    bool track (juce::WebInputStream* stream);
     bool listsNewerVersion (const juce::String& text) const;
+
+    // The request under way, so that the destructor can cut it short: the framework's Linux transport
+    // never asks a plain GET's progress callback whether to go on.
+    juce::CriticalSection requestLock;
+    juce::WebInputStream* request = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateCheck)
 };

@@ -649,8 +649,8 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
     check.reset();
     const auto stopMs = juce::Time::getMillisecondCounter() - stopping;
 
-    // Within the destructor's 6 s bound, so the thread ended by itself instead of being killed.
-    EXPECT_LT (stopMs, 5900u);
+    // The request is cut short: well within the destructor's 6 s bound, past which the thread would be killed.
+    EXPECT_LT (stopMs, 2000u);
     EXPECT_EQ (cacheContent(), before);
 }
 
