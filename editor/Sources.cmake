@@ -7,11 +7,11 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/FaceplateResources.cpp
     editor/FaceplateWidgets.cpp
     editor/GainReductionMeter.cpp
-    editor/MeterSourceButton.cpp
     editor/InButton.cpp
     editor/KnobPainting.cpp
+    editor/MeterSourceButton.cpp
     editor/PluginEditor.cpp
+    editor/ReductionRing.cpp
     editor/UpdateCheck.cpp
     editor/UpdateNotice.cpp
-    editor/ReductionRing.cpp
     editor/WindowSize.cpp)
