@@ -68,7 +68,7 @@ private:
     void updatePanelLight();
     void shareLightWithLamps();
 
-    [[maybe_unused]] DruskStripAudioProcessor& processorRef;
+    DruskStripAudioProcessor& processorRef;
     FaceplateLookAndFeel faceplateLookAndFeel;
     FaceplateLayout layout;
     Faceplate faceplate;
