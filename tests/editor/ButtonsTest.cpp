@@ -2,6 +2,7 @@
 #include "editor/InButton.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -10,25 +11,7 @@
 
 namespace
 {
-juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> pressPosition, bool moved)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             pressPosition,
-             now,
-             1,
-             moved };
-}
+using namespace guiTests;
 
 /** A press, an optional drag through the given offsets from the press point, and a release at the last one. */
 void pressDragRelease (juce::Component& target, juce::Point<float> press, std::initializer_list<juce::Point<float>> offsets = {})
@@ -52,26 +35,12 @@ protected:
     std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
     FaceplateLayout layout = FaceplateLayout::parse (juce::String::createStringFromData (BinaryData::layout_json, BinaryData::layout_jsonSize));
 
-    juce::Component& faceplate()
-    {
-        for (auto* child : editor->getChildren())
-            if (auto* found = dynamic_cast<DruskStripAudioProcessorEditor::Faceplate*> (child))
-                return *found;
-
-        ADD_FAILURE() << "no faceplate";
-        return *editor;
-    }
+    juce::Component& faceplate() { return faceplateOf (*editor); }
 
     template<typename WidgetType>
     std::vector<WidgetType*> widgets()
     {
-        std::vector<WidgetType*> found;
-
-        for (auto* child : faceplate().getChildren())
-            if (auto* widget = dynamic_cast<WidgetType*> (child))
-                found.push_back (widget);
-
-        return found;
+        return childrenOfType<WidgetType> (faceplate());
     }
 
     template<typename WidgetType>
@@ -262,9 +231,7 @@ TEST_F (EditorButtons, AClickReleasedOffTheLeverDoesNothing)
     // Straight across the slot, so the drag never counts, and out of the lever's reach.
     const auto away = press + juce::Point<float> (0.0f, 30.0f);
 
-    lever.mouseDown (mouseEvent (lever, press, press, false));
-    lever.mouseDrag (mouseEvent (lever, away, press, true));
-    lever.mouseUp (mouseEvent (lever, away, press, true));
+    pressAndRelease (lever, press, away);
     EXPECT_EQ (value ("compressorMode"), 0.0f);
 }
 

@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-namespace juce
-{
-// The framework's own step of the message loop on Linux; the tests pump it to let menu results arrive.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
+using namespace guiTests;
 using namespace knobTests;
 
 namespace
 {
+// How long the message loop may take to deliver a menu's result or the pointer's arrival.
+constexpr int settleTimeoutMs = 2000;
+
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
@@ -54,15 +52,6 @@ protected:
             stripEditor().updateDynamicBand (i);
     }
 
-    static void pumpMessagesUntil (const std::function<bool()>& done)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 2000;
-
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (5);
-    }
-
     /** The items of the open pop-up menus; an item that cannot be chosen is not a menu item to a
         screen reader, but it still carries its text. */
     static std::vector<juce::AccessibilityHandler*> openMenuItems()
@@ -101,7 +90,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; });
+        pumpUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }, settleTimeoutMs);
         EditorWithKnobs::TearDown();
     }
 };
@@ -208,7 +197,7 @@ TEST_F (DynamicBandInEditor, ChoosingMakeBandDynamicInTheKnobMenuSwitchesTheBand
     EXPECT_EQ (items[1]->getActions().invoke (juce::AccessibilityActionType::press), false);
 
     ASSERT_TRUE (items[0]->getActions().invoke (juce::AccessibilityActionType::press));
-    pumpMessagesUntil ([this] { return normalised ("lowDynamic") > 0.5f; });
+    pumpUntil ([this] { return normalised ("lowDynamic") > 0.5f; }, settleTimeoutMs);
     EXPECT_FLOAT_EQ (normalised ("lowDynamic"), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
@@ -228,7 +217,7 @@ TEST_F (DynamicBandInEditor, DismissingTheMenuChangesNothing)
     ASSERT_EQ (openMenuItems().size(), 2u);
 
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessagesUntil ([] { return openMenuItems().empty(); });
+    pumpUntil ([] { return openMenuItems().empty(); }, settleTimeoutMs);
     tick();
 
     EXPECT_TRUE (openMenuItems().empty());
@@ -400,7 +389,7 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
 
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     mouse.setScreenPosition (k.localPointToGlobal (capCentre (k)));
-    pumpMessagesUntil ([&k] { return k.isMouseOver (true); });
+    pumpUntil ([&k] { return k.isMouseOver (true); }, settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
 
     const auto previousModifiers = juce::ModifierKeys::currentModifiers;

@@ -1,23 +1,16 @@
 #include "editor/FaceplateWidgets.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
 namespace
 {
+using guiTests::findChild;
+
 constexpr int barHeight = 54;
-
-template<typename ComponentType>
-ComponentType* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* found = dynamic_cast<ComponentType*> (child))
-            return found;
-
-    return nullptr;
-}
 
 class EditorWindow : public testing::Test
 {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+using namespace guiTests;
 using namespace knobTests;
 
 namespace

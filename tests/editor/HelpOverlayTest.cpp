@@ -3,54 +3,17 @@
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "presets/TipsPanel.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
-
-namespace juce
-{
-// The framework's own step of its message loop: runs the calls posted with callAsync.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
 using brannoval::presets::PresetBar;
+using namespace guiTests;
 
 constexpr int designWidth = 1600;
 constexpr int designHeight = 774;
-
-void runPendingMessages()
-{
-    for (int turn = 0; turn < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++turn)
-    {
-    }
-}
-
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false };
-}
-
-void clickAt (juce::Component& component, juce::Point<float> position)
-{
-    component.mouseDown (mouseEventAt (component, position));
-    component.mouseUp (mouseEventAt (component, position));
-}
-
-template<typename ComponentType>
-std::vector<ComponentType*> childrenOfType (juce::Component& parent)
-{
-    std::vector<ComponentType*> found;
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<ComponentType*> (child))
-            found.push_back (typed);
-
-    return found;
-}
 
 /** Stands in for the editor: a white ground, so the overlay's dimming can be measured. */
 class WhiteGround : public juce::Component
@@ -228,9 +191,9 @@ TEST_F (HelpOverlay, ClosesOnAReleaseBesideTheCardOrOnTheCrossOnly)
         panel->setVisible (true);
         ground.addAndMakeVisible (*panel);
 
-        clickAt (*panel, c.position);
+        click (*panel, c.position);
         EXPECT_EQ (!panel->isVisible(), c.closes) << c.where;
-        runPendingMessages();
+        pumpMessages();
         EXPECT_EQ (panel->getParentComponent() == nullptr, c.closes) << c.where;
     }
 }
@@ -238,8 +201,8 @@ TEST_F (HelpOverlay, ClosesOnAReleaseBesideTheCardOrOnTheCrossOnly)
 TEST_F (HelpOverlay, IgnoresClicksOnItsText)
 {
     auto& text = panel->getHelpText();
-    clickAt (text, { 300.0f, 50.0f });
-    runPendingMessages();
+    click (text, { 300.0f, 50.0f });
+    pumpMessages();
 
     EXPECT_TRUE (panel->isVisible());
     EXPECT_EQ (panel->getParentComponent(), &ground);
@@ -269,7 +232,7 @@ TEST_F (HelpOverlay, EscapeAloneClosesItAndOtherKeysPassOn)
         EXPECT_EQ (panel->isVisible(), !c.used) << c.name;
     }
 
-    runPendingMessages();
+    pumpMessages();
     EXPECT_EQ (panel->getParentComponent(), nullptr);
 }
 
@@ -277,7 +240,7 @@ TEST_F (HelpOverlay, ADeletedPanelIsSkippedByItsPendingRemoval)
 {
     panel->close();
     panel.reset();
-    runPendingMessages();
+    pumpMessages();
 
     EXPECT_EQ (ground.getNumChildComponents(), 0);
 }
@@ -308,7 +271,7 @@ TEST (HelpFromTheEditor, TheHelpButtonCoversTheWholeWindowWithTheEditorsTexts)
     auto& bar = *bars.front();
 
     const juce::Point<float> helpButton { 1568.0f, 26.0f };
-    clickAt (bar, helpButton);
+    click (bar, helpButton);
 
     auto panels = childrenOfType<PresetBar::TipsPanel> (*editor);
     ASSERT_EQ (panels.size(), 1u);
@@ -333,12 +296,12 @@ TEST (HelpFromTheEditor, TheHelpButtonCoversTheWholeWindowWithTheEditorsTexts)
     // Escape hides it at once and the editor lets go of it on the next turn of the message loop.
     EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (panel->isVisible());
-    runPendingMessages();
+    pumpMessages();
     EXPECT_TRUE (childrenOfType<PresetBar::TipsPanel> (*editor).empty());
 
     // Help again opens a fresh overlay; a third click replaces it, so there is only ever one.
-    clickAt (bar, helpButton);
-    clickAt (bar, helpButton);
+    click (bar, helpButton);
+    click (bar, helpButton);
     panels = childrenOfType<PresetBar::TipsPanel> (*editor);
     ASSERT_EQ (panels.size(), 1u);
     EXPECT_TRUE (panels.front()->isVisible());

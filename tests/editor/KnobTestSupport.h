@@ -3,37 +3,13 @@
 #include "editor/FaceplateKnob.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/GuiTestSupport.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-/** Mouse events as a host delivers them to a knob, and a listener that counts the host's gestures. */
+/** Mouse wheels as a host delivers them to a knob, and a listener that counts the host's gestures. */
 namespace knobTests
 {
-/** A bare X server has no window manager, so some window properties the framework sets name atoms
-    that do not exist there. A JUCE application installs an X error handler that ignores such
-    errors; a test program has none, so it installs one before opening windows. */
-inline void tolerateBareXServer()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
-inline juce::MouseEvent mouseAt (juce::Component& target,
-                                 juce::Point<float> position,
-                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                                 int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-             &target, &target, now, position, now, clicks, false };
-}
-
 inline juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool reversed = false)
 {
     juce::MouseWheelDetails wheel {};
@@ -64,14 +40,7 @@ protected:
     void SetUp() override { processor.addListener (&gestures); }
     void TearDown() override { processor.removeListener (&gestures); }
 
-    juce::Component& faceplate()
-    {
-        for (auto* child : editor->getChildren())
-            if (auto* found = dynamic_cast<DruskStripAudioProcessorEditor::Faceplate*> (child))
-                return *found;
-
-        throw std::runtime_error ("no faceplate");
-    }
+    juce::Component& faceplate() { return guiTests::faceplateOf (*editor); }
 
     FaceplateKnob& knob (const juce::String& param)
     {
@@ -105,15 +74,15 @@ protected:
     {
         const auto buttons = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
         auto position = capCentre (k);
-        k.mouseDown (mouseAt (k, position, buttons));
+        k.mouseDown (guiTests::mouseAt (k, position, buttons));
 
         for (const auto& step : rightUpSteps)
         {
             position += { step.x, -step.y };
-            k.mouseDrag (mouseAt (k, position, buttons));
+            k.mouseDrag (guiTests::mouseAt (k, position, buttons));
         }
 
-        k.mouseUp (mouseAt (k, position, mods));
+        k.mouseUp (guiTests::mouseAt (k, position, mods));
     }
 
     DruskStripAudioProcessor processor;

@@ -4,6 +4,7 @@
 #include "editor/MeterSourceButton.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/Signals.h"
 
@@ -16,6 +17,9 @@
 
 namespace
 {
+using guiTests::click;
+using guiTests::pressAndRelease;
+
 constexpr int dbfs = 1, vu = 0;
 constexpr int sourceIn = 1, sourceOut = 0;
 
@@ -47,32 +51,6 @@ struct RepaintCounter : juce::CachedComponentImage
 
     int count = 0;
 };
-
-juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> pressPosition, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
-             pressPosition, now, 1, dragged };
-}
-
-/** A press at `from` and a release at `to`, with a drag between them when they differ, as the mouse source delivers them. */
-void pressAndRelease (juce::Component& component, juce::Point<float> from, juce::Point<float> to)
-{
-    const auto moved = from.getDistanceFrom (to) > 3.0f;
-    component.mouseDown (mouseEvent (component, from, from, false));
-
-    if (moved)
-        component.mouseDrag (mouseEvent (component, to, from, true));
-
-    component.mouseUp (mouseEvent (component, to, from, moved));
-}
-
-void click (juce::Component& component, juce::Point<float> at)
-{
-    pressAndRelease (component, at, at);
-}
 
 /** Two meters built from the embedded layout, fed by hand through the processor's published values. */
 class Meters : public testing::Test

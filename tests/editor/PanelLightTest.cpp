@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/ReductionRing.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -261,25 +262,12 @@ protected:
     std::unique_ptr<DruskStripAudioProcessorEditor> editor { dynamic_cast<DruskStripAudioProcessorEditor*> (processor.createEditor()) };
     FaceplateLayout layout = embeddedLayout();
 
-    DruskStripAudioProcessorEditor::Faceplate& faceplate()
-    {
-        for (auto* child : editor->getChildren())
-            if (auto* found = dynamic_cast<DruskStripAudioProcessorEditor::Faceplate*> (child))
-                return *found;
-
-        throw std::runtime_error ("no faceplate");
-    }
+    DruskStripAudioProcessorEditor::Faceplate& faceplate() { return guiTests::faceplateOf (*editor); }
 
     template<typename WidgetType>
     std::vector<WidgetType*> widgets()
     {
-        std::vector<WidgetType*> found;
-
-        for (auto* child : faceplate().getChildren())
-            if (auto* widget = dynamic_cast<WidgetType*> (child))
-                found.push_back (widget);
-
-        return found;
+        return guiTests::childrenOfType<WidgetType> (faceplate());
     }
 
     /** Every light the panel hands out: the IN lamps, both meters and the meter source lamp. */

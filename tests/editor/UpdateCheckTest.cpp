@@ -4,58 +4,20 @@
 #include "engine/PluginProcessor.h"
 
 #include "editor/FaceplateResources.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <map>
 #include <mutex>
 
-namespace juce
-{
-// The framework's own step of its message loop; test programs have no loop of their own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
+using namespace guiTests;
+
 constexpr juce::int64 hourMs = 60 * 60 * 1000;
 constexpr juce::int64 dayMs = 24 * hourMs;
 const juce::String product { "Brannoval Channel Strip" };
-
-/** Runs the message loop until `done` holds or the time is up; says whether it holds. */
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::dispatchNextMessageOnSystemQueue (true);
-        juce::Thread::sleep (5);
-    }
-
-    return true;
-}
-
-void pumpFor (int milliseconds)
-{
-    pumpUntil ([] { return false; }, milliseconds);
-}
-
-/** Xvfb runs no window manager, so the framework's window-manager properties fail there with X errors
-    that would end the program; they do not matter to these tests. */
-void tolerateBareXServer()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
 
 /** A small web server on 127.0.0.1 that answers each path with a fixed reply. */
 class LoopbackServer : private juce::Thread
@@ -233,36 +195,6 @@ private:
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}, false);
     juce::String savedPath;
 };
-
-juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> pressPosition, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             pressPosition,
-             now,
-             1,
-             dragged };
-}
-
-void click (juce::Component& target, juce::Point<float> press, juce::Point<float> release)
-{
-    target.mouseDown (mouseEvent (target, press, press, false));
-
-    if (press != release)
-        target.mouseDrag (mouseEvent (target, release, press, true));
-
-    target.mouseUp (mouseEvent (target, release, press, press != release));
-}
 
 /** The pixels that the notice drew, on a transparent ground. */
 struct Ink
@@ -469,7 +401,7 @@ TEST_F (UpdateCheckWithServer, FreshCacheDecidesOnTheMessageThreadWithoutAThread
         check.start();
         EXPECT_EQ (check.updateAvailable.load(), c.expected) << c.cachedList;
 
-        pumpFor (100);
+        pumpMessages (100);
         EXPECT_FALSE (check.isChecking());
         EXPECT_EQ (cacheContent(), content) << "a fresh cache is not written";
     }
@@ -490,7 +422,7 @@ TEST_F (UpdateCheckWithServer, StartsOnlyOnce)
     // Even with a newer answer waiting, a second start in the same life does nothing.
     writeStaleCache ("Brannoval Channel Strip 2.0\n");
     check.start();
-    pumpFor (200);
+    pumpMessages (200);
     EXPECT_FALSE (check.isChecking());
     EXPECT_FALSE (check.updateAvailable.load());
     EXPECT_TRUE (server.requestedPaths().isEmpty());
@@ -592,7 +524,7 @@ TEST_F (UpdateCheckWithServer, AFailedFetchIsNotRepeatedForADay)
     UpdateCheck next;
     next.start();
     EXPECT_TRUE (next.updateAvailable.load());
-    pumpFor (200);
+    pumpMessages (200);
     EXPECT_FALSE (next.isChecking());
     EXPECT_EQ (server.requestedPaths().size(), 1);
 }
@@ -664,7 +596,7 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckBeforeTheMessageLoopRunsStartsN
     check->start();
     check.reset();
 
-    pumpFor (300);
+    pumpMessages (300);
     EXPECT_TRUE (server.requestedPaths().isEmpty());
 }
 
@@ -738,7 +670,7 @@ protected:
 TEST_F (UpdateNoticeTest, PollsOnceASecondUntilItHasSeenAnUpdate)
 {
     notice.startPolling();
-    pumpFor (1200);
+    pumpMessages (1200);
     EXPECT_TRUE (notice.isPolling()) << "nothing seen yet: it keeps looking";
 
     check.updateAvailable = true;
@@ -753,7 +685,7 @@ TEST_F (UpdateNoticeTest, WithoutACheckItNeverShowsAndNeverTakesClicks)
     orphan.setBounds (0, 0, 230, 20);
 
     orphan.startPolling();
-    pumpFor (1100);
+    pumpMessages (1100);
     EXPECT_TRUE (orphan.isPolling());
     EXPECT_EQ (inkOf (orphan).count, 0);
     EXPECT_FALSE (orphan.hitTest (10, 10));
@@ -796,7 +728,7 @@ TEST_F (UpdateNoticeTest, AClickOnAShownNoticeOpensTheDownloadPage)
     const RecordingBrowser browser;
     check.updateAvailable = true;
 
-    click (notice, { 30.0f, 10.0f }, { 30.0f, 10.0f });
+    click (notice, { 30.0f, 10.0f });
     EXPECT_EQ (browser.opened (3000), "https://brannoval.com/download/channel-strip/");
 }
 
@@ -804,10 +736,10 @@ TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)
 {
     const RecordingBrowser browser;
 
-    click (notice, { 30.0f, 10.0f }, { 30.0f, 10.0f });
+    click (notice, { 30.0f, 10.0f });
 
     check.updateAvailable = true;
-    click (notice, { 30.0f, 10.0f }, { 60.0f, 12.0f });
+    pressAndRelease (notice, { 30.0f, 10.0f }, { 60.0f, 12.0f });
 
     EXPECT_EQ (browser.opened (1000), "");
 }

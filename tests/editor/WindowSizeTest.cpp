@@ -2,6 +2,7 @@
 #include "editor/WindowSize.h"
 #include "engine/PluginProcessor.h"
 #include "presets/PresetBar.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace
 {
 using brannoval::presets::PresetBar;
+using guiTests::findChild;
 
 constexpr float layoutWidth = 1600.0f;
 
@@ -37,26 +39,6 @@ juce::String storedSizeText()
     return {};
 }
 
-template<typename ComponentType>
-ComponentType* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* found = dynamic_cast<ComponentType*> (child))
-            return found;
-
-    return nullptr;
-}
-
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, downPosition, now, 1,
-             position != downPosition };
-}
-
 /** Drags the editor's corner resizer by an offset in pixels, as the user would. */
 void dragCorner (juce::AudioProcessorEditor& editor, int dx, int dy)
 {
@@ -65,10 +47,7 @@ void dragCorner (juce::AudioProcessorEditor& editor, int dx, int dy)
     ASSERT_NE (corner, nullptr);
 
     const juce::Point<float> start { 5.0f, 5.0f };
-    const auto end = start + juce::Point<float> (static_cast<float> (dx), static_cast<float> (dy));
-    corner->mouseDown (mouseEventAt (*corner, start, start));
-    corner->mouseDrag (mouseEventAt (*corner, end, start));
-    corner->mouseUp (mouseEventAt (*corner, end, start));
+    guiTests::pressAndRelease (*corner, start, start + juce::Point<float> (static_cast<float> (dx), static_cast<float> (dy)));
 }
 
 /** The size the editor opens at without a stored choice, on the display the tests run on. */

@@ -5,21 +5,8 @@
 # of its own, so that nothing leaves the machine even if it tried; every connection it attempts must
 # be a local socket or the loopback, and it must ask no name server.
 # Usage: check-lv2-helper-network.sh <juce_lv2_helper> <the plug-in's LV2 shared library>
-set -u
-
-helper=$1
-library=$2
-skip=77
-
-if ! command -v strace > /dev/null; then
-    echo "FAIL: strace not found (Debian package strace)"
-    exit 1
-fi
-
-if ! strace -f -qq -o /dev/null true 2> /dev/null; then
-    echo "SKIP: strace cannot trace processes here (ptrace is not permitted)"
-    exit $skip
-fi
+# shellcheck source=../support/lv2-helper-trace.sh
+. "$(dirname "$0")/../support/lv2-helper-trace.sh"
 
 isolate=""
 if unshare -n true 2> /dev/null; then
@@ -31,22 +18,8 @@ else
     exit $skip
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/home" "$work/bundle.lv2"
-cp "$library" "$work/bundle.lv2/plugin.so"
-
-( cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-      XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
-      $isolate strace -f -qq -o "$work/trace" -e trace=%network \
-      "$helper" "$work/bundle.lv2/plugin.so" > "$work/output" 2>&1 )
-status=$?
-
-if [ $status -ne 0 ]; then
-    echo "FAIL: the helper exited with status $status"
-    cat "$work/output"
-    exit 1
-fi
+# Unquoted: a command and its option, or nothing.
+trace_helper %network $isolate
 
 if [ ! -s "$work/bundle.lv2/ui.ttl" ]; then
     echo "FAIL: the helper wrote no ui.ttl, so it built no editor"

@@ -5,38 +5,10 @@
 # The helper runs under strace in an empty home without a display; every system call up to the moment
 # it opens ui.ttl (after which JUCE builds an editor to describe the UI) is checked.
 # Usage: check-lv2-helper-side-effects.sh <juce_lv2_helper> <the plug-in's LV2 shared library>
-set -u
+# shellcheck source=../support/lv2-helper-trace.sh
+. "$(dirname "$0")/../support/lv2-helper-trace.sh"
 
-helper=$1
-library=$2
-skip=77
-
-if ! command -v strace > /dev/null; then
-    echo "FAIL: strace not found (Debian package strace)"
-    exit 1
-fi
-
-if ! strace -f -qq -o /dev/null true 2> /dev/null; then
-    echo "SKIP: strace cannot trace processes here (ptrace is not permitted)"
-    exit $skip
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/home" "$work/bundle.lv2"
-cp "$library" "$work/bundle.lv2/plugin.so"
-
-( cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-      XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
-      strace -f -qq -o "$work/trace" -e trace=%file,%network,%process \
-      "$helper" "$work/bundle.lv2/plugin.so" > "$work/output" 2>&1 )
-status=$?
-
-if [ $status -ne 0 ]; then
-    echo "FAIL: the helper exited with status $status"
-    cat "$work/output"
-    exit 1
-fi
+trace_helper %file,%network,%process
 
 # The part of the trace after the helper's own start and before ui.ttl is opened: loading,
 # construction, manifest.ttl and dsp.ttl.

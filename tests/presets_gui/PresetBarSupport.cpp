@@ -2,14 +2,6 @@
 
 #include "editor/FaceplateResources.h"
 
-#include <dlfcn.h>
-
-namespace juce
-{
-// The message loop's single step; tests run without modal loops, so they turn it themselves.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace presetBarTesting
 {
 
@@ -65,36 +57,6 @@ const MenuRow* findRow (const std::vector<MenuRow>& rows, const juce::String& te
     return nullptr;
 }
 
-void tolerateBareXServer()
-{
-    // Xvfb without a window manager lacks the window-type atoms the framework sets on new windows;
-    // the default X error handler would end the test program over it.
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
-            set ([] (void*, void*)
-                 { return 0; });
-}
-
-void pumpMessages (int forMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (forMs);
-
-    for (;;)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        if (juce::Time::getMillisecondCounter() >= end)
-            return;
-
-        juce::Thread::sleep (5);
-    }
-}
-
 juce::AlertWindow* modalAlert()
 {
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
@@ -133,21 +95,8 @@ void closeAllAlerts()
 
 void click (juce::Component& component, juce::Point<float> position, bool dragged)
 {
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
     const auto pressedAt = dragged ? position.translated (-30.0f, 12.0f) : position;
-    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-
-    const juce::MouseEvent down (source, pressedAt, button, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &component, &component, now, pressedAt, now, 1, false);
-    const juce::MouseEvent up (source, position, button, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                               &component, &component, now, pressedAt, now, 1, dragged);
-    component.mouseDown (down);
-
-    if (dragged)
-        component.mouseDrag (up);
-
-    component.mouseUp (up);
+    guiTests::pressAndRelease (component, pressedAt, position);
 }
 
 PresetBarFixture::PresetBarFixture()

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "presets/PresetBar.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ namespace presetBarTesting
 {
 using brannoval::presets::PresetBar;
 using brannoval::presets::PresetManager;
+using guiTests::pumpMessages;
+using guiTests::tolerateBareXServer;
 
 /** What an alert built by the framework was asked to show. */
 struct AlertRecord
@@ -49,12 +52,6 @@ std::vector<MenuRow> rowsOf (const juce::PopupMenu& menu);
 /** The texts of the rows, headers and submenus included, separators as "-". */
 juce::StringArray textsOf (const std::vector<MenuRow>& rows);
 const MenuRow* findRow (const std::vector<MenuRow>& rows, const juce::String& text);
-
-/** Lets alerts and menus open windows on an X server that has no window manager. */
-void tolerateBareXServer();
-
-/** Runs the message loop until nothing is pending, and on for at least `forMs` milliseconds. */
-void pumpMessages (int forMs = 0);
 
 /** The alert window currently waiting for the user, if any. */
 juce::AlertWindow* modalAlert();

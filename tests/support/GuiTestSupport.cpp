@@ -1,0 +1,111 @@
+#include "GuiTestSupport.h"
+
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace juce
+{
+// The framework's own step of its message loop on Linux; test programs have no loop of their own.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace guiTests
+{
+juce::MouseEvent mouseEvent (juce::Component& target,
+                             juce::Point<float> position,
+                             juce::Point<float> pressPosition,
+                             bool dragged,
+                             juce::ModifierKeys modifiers,
+                             int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             modifiers,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             pressPosition,
+             now,
+             clicks,
+             dragged };
+}
+
+juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position, juce::ModifierKeys modifiers, int clicks)
+{
+    return mouseEvent (target, position, position, false, modifiers, clicks);
+}
+
+void pressAndRelease (juce::Component& target, juce::Point<float> press, juce::Point<float> release)
+{
+    const auto moved = press != release;
+    target.mouseDown (mouseEvent (target, press, press, false));
+
+    if (moved)
+        target.mouseDrag (mouseEvent (target, release, press, true));
+
+    target.mouseUp (mouseEvent (target, release, press, moved));
+}
+
+void click (juce::Component& target, juce::Point<float> position)
+{
+    pressAndRelease (target, position, position);
+}
+
+void tolerateBareXServer()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
+            set ([] (void*, void*)
+                 { return 0; });
+}
+
+void pumpMessages (int forMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (forMs);
+
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return;
+
+        juce::Thread::sleep (5);
+    }
+}
+
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
+DruskStripAudioProcessorEditor::Faceplate& faceplateOf (juce::Component& editor)
+{
+    if (auto* found = findChild<DruskStripAudioProcessorEditor::Faceplate> (editor))
+        return *found;
+
+    throw std::runtime_error ("no faceplate");
+}
+} // namespace guiTests

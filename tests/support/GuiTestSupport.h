@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+
+#include <functional>
+#include <vector>
+
+/** The plumbing of the GUI tests: mouse events as a host delivers them, a message loop turned by hand,
+    windows on a bare X server, and finding the editor's parts. */
+namespace guiTests
+{
+/** A mouse event for `target` in its own coordinates, from the main mouse source; `dragged` says the
+    pointer has moved on from `pressPosition` since the press. */
+juce::MouseEvent mouseEvent (juce::Component& target,
+                             juce::Point<float> position,
+                             juce::Point<float> pressPosition,
+                             bool dragged,
+                             juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                             int clicks = 1);
+
+/** A mouse event where the pointer stands still since its press: a press, a release or a hover. */
+juce::MouseEvent mouseAt (juce::Component& target,
+                          juce::Point<float> position,
+                          juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                          int clicks = 1);
+
+/** A left press at `press` and a release at `release`, dragged between them when they differ. */
+void pressAndRelease (juce::Component& target, juce::Point<float> press, juce::Point<float> release);
+
+/** A left click without movement. */
+void click (juce::Component& target, juce::Point<float> position);
+
+/** A bare X server has no window manager, so some window properties the framework sets name atoms
+    that do not exist there. A JUCE application installs an X error handler that ignores such errors;
+    a test program has none, so it installs this one before opening windows. */
+void tolerateBareXServer();
+
+/** Runs the message loop until nothing is pending, and on for at least `forMs` milliseconds. */
+void pumpMessages (int forMs = 0);
+
+/** Runs the message loop until `done` holds or `timeoutMs` milliseconds pass; says whether it holds. */
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs);
+
+/** The first direct child of `parent` of the given type, or nullptr. */
+template<typename ComponentType>
+ComponentType* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<ComponentType*> (child))
+            return found;
+
+    return nullptr;
+}
+
+/** Every direct child of `parent` of the given type, in z-order. */
+template<typename ComponentType>
+std::vector<ComponentType*> childrenOfType (juce::Component& parent)
+{
+    std::vector<ComponentType*> found;
+
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            found.push_back (typed);
+
+    return found;
+}
+
+/** The faceplate of a strip editor; throws when there is none, which fails the test. */
+DruskStripAudioProcessorEditor::Faceplate& faceplateOf (juce::Component& editor);
+} // namespace guiTests
