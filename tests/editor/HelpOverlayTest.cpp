@@ -278,7 +278,11 @@ TEST (HelpFromTheEditor, TheHelpButtonCoversTheWholeWindowWithTheEditorsTexts)
     auto* panel = panels.front();
     EXPECT_TRUE (panel->isVisible());
     EXPECT_EQ (panel->getTransform(), bar.getTransform());
-    EXPECT_EQ (editor->getLocalArea (panel, panel->getLocalBounds()), editor->getLocalBounds());
+    // Rounded outward to whole units, the panel may overhang the window by a pixel, never fall short.
+    const auto covered = editor->getLocalArea (panel, panel->getLocalBounds());
+    EXPECT_TRUE (covered.contains (editor->getLocalBounds())) << covered.toString();
+    EXPECT_LE (covered.getWidth() - editor->getWidth(), 1);
+    EXPECT_LE (covered.getHeight() - editor->getHeight(), 1);
     EXPECT_NEAR (panel->getWidth(), designWidth, 1);
     EXPECT_NEAR (panel->getHeight(), designHeight, 1);
 
