@@ -56,4 +56,16 @@ inline bool approximatelyEqual (float a, float b) noexcept
     return difference <= std::numeric_limits<float>::min()
         || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
 }
+
+/** An opacity 0..1 as a colour's alpha byte, clamped, rounded to the nearest step. */
+inline juce::uint8 alphaByte (float alpha) noexcept
+{
+    if (alpha <= 0.0f)
+        return 0;
+
+    if (alpha >= 1.0f)
+        return 255;
+
+    return static_cast<juce::uint8> (juce::roundToInt (alpha * 255.0f));
+}
 } // namespace faceplateMaths

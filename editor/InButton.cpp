@@ -8,17 +8,6 @@ constexpr float glowMarginUnits = 26.0f;
 constexpr float hitMarginUnits = 3.0f;
 constexpr float faceplateButtonUnits = 40.0f;
 
-juce::uint8 alphaByte (float alpha)
-{
-    if (alpha <= 0.0f)
-        return 0;
-
-    if (alpha >= 1.0f)
-        return 255;
-
-    return static_cast<juce::uint8> (juce::roundToInt (alpha * 255.0f));
-}
-
 void strokeRoundedOutlines (juce::Graphics& g, juce::Rectangle<float> body, float unit, juce::Colour colour,
                             std::initializer_list<juce::uint8> alphas, float shiftDown)
 {
@@ -90,7 +79,7 @@ void InButton::paintGlow (juce::Graphics& g, float litLevel, float unit) const
     juce::Path halo;
     halo.addRoundedRectangle (lampFace.expanded (cornerRadius), 2.0f * cornerRadius);
 
-    const juce::DropShadow glow (juce::Colour (0xff50a5ff).withAlpha (alphaByte (0.65f * litLevel)), juce::roundToInt (16.0f * unit), {});
+    const juce::DropShadow glow (juce::Colour (0xff50a5ff).withAlpha (faceplateMaths::alphaByte (0.65f * litLevel)), juce::roundToInt (16.0f * unit), {});
     glow.drawForPath (g, halo);
 }
 

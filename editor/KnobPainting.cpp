@@ -2,6 +2,7 @@
 // printed value, the focus ring, the shadows, the turned cap, its highlights and the fixed light.
 
 #include "editor/FaceplateKnob.h"
+#include "editor/FaceplateWidgets.h"
 
 namespace
 {
@@ -26,16 +27,6 @@ void paintShadow (juce::Graphics& g, juce::Point<float> centre, float radius, fl
     g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
 }
 
-juce::uint8 alphaByte (float alpha)
-{
-    if (alpha <= 0.0f)
-        return 0;
-
-    if (alpha >= 1.0f)
-        return 255;
-
-    return static_cast<juce::uint8> (juce::roundToInt (alpha * 255.0f));
-}
 } // namespace
 
 void FaceplateKnob::paint (juce::Graphics& g)
@@ -141,7 +132,7 @@ void FaceplateKnob::paintSpecularArc (juce::Graphics& g, float radius, float thi
 
         // Brightest toward the upper left, where the room light falls on the cap's rim.
         const auto falloff = std::cos (juce::degreesToRadians ((middle + 45.0f) * 90.0f / 70.0f));
-        const auto alpha = alphaByte (intensity * falloff * falloff);
+        const auto alpha = faceplateMaths::alphaByte (intensity * falloff * falloff);
 
         juce::Path segment;
         segment.addCentredArc (localCentre.x, localCentre.y, radius, radius, 0.0f,
