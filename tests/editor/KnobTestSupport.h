@@ -73,16 +73,18 @@ protected:
     static void drag (FaceplateKnob& k, const std::vector<juce::Point<float>>& rightUpSteps, juce::ModifierKeys mods = {})
     {
         const auto buttons = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
-        auto position = capCentre (k);
-        k.mouseDown (guiTests::mouseAt (k, position, buttons));
+        const auto press = capCentre (k);
+        auto position = press;
+        k.mouseDown (guiTests::mouseAt (k, press, buttons));
 
+        // As a host delivers them: every event keeps the press point and knows the pointer has moved.
         for (const auto& step : rightUpSteps)
         {
             position += { step.x, -step.y };
-            k.mouseDrag (guiTests::mouseAt (k, position, buttons));
+            k.mouseDrag (guiTests::mouseEvent (k, position, press, true, buttons));
         }
 
-        k.mouseUp (guiTests::mouseAt (k, position, mods));
+        k.mouseUp (guiTests::mouseEvent (k, position, press, position != press, mods));
     }
 
     DruskStripAudioProcessor processor;
