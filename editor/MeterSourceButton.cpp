@@ -73,6 +73,15 @@ void DruskStripAudioProcessorEditor::MeterSourceButton::toggleSource()
     repaint();
 }
 
+void DruskStripAudioProcessorEditor::MeterSourceButton::followSource()
+{
+    if (innerButton.getToggleState() != showsInput())
+    {
+        innerButton.setToggleState (showsInput(), juce::dontSendNotification);
+        repaint();
+    }
+}
+
 void DruskStripAudioProcessorEditor::MeterSourceButton::resized()
 {
     innerButton.setBounds (getLocalBounds());

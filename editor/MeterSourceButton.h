@@ -16,6 +16,9 @@ public:
     void resized() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
+    /** Lights the lamp for the current source, also when it was set elsewhere (a restored state). */
+    void followSource();
+
     /** Where the control goes: the gap between the two meter windows. */
     static juce::Rectangle<int> boundsBetween (const FaceplateLayout::Meter& reductionMeterRecord,
                                                const FaceplateLayout::Meter& outputMeterRecord);

@@ -261,6 +261,9 @@ void DruskStripAudioProcessorEditor::timerCallback()
     for (int band = 0; band < static_cast<int> (dynamicBands.size()); ++band)
         updateDynamicBand (band);
 
+    if (meterSourceButton != nullptr)
+        meterSourceButton->followSource();
+
     updatePanelLight();
 }
 

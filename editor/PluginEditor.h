@@ -29,7 +29,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The 33 ms tick: the two reduction rings, the four dynamic bands, then the panel light. */
+    /** The 33 ms tick: the two reduction rings, the four dynamic bands, the meter source lamp, then the
+        panel light. */
     void timerCallback() override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */

@@ -350,6 +350,31 @@ TEST_F (EditorTick, ANewEditorOnABypassedProcessorOpensDarkWithoutAFade)
     expectLight (0.0f, "and after some ticks");
 }
 
+TEST_F (EditorTick, TheMeterSourceLampFollowsASourceRestoredElsewhere)
+{
+    auto controls = widgets<DruskStripAudioProcessorEditor::MeterSourceButton>();
+    ASSERT_EQ (controls.size(), 1u);
+    auto& lamp = controls.front()->innerButton;
+    EXPECT_FALSE (lamp.getToggleState());
+
+    // A host restores a state that shows the input while the editor is open.
+    juce::MemoryBlock state;
+    {
+        DruskStripAudioProcessor other;
+        other.outputMeterSource = 1;
+        other.getStateInformation (state);
+    }
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_EQ (processor.outputMeterSource.load(), 1);
+
+    tick (1);
+    EXPECT_TRUE (lamp.getToggleState()) << "lit at the next tick, as the words are";
+
+    processor.outputMeterSource = 0;
+    tick (1);
+    EXPECT_FALSE (lamp.getToggleState());
+}
+
 TEST_F (EditorTick, TheRingsAndTheDynamicBandsDrawUnderTheWidgets)
 {
     const auto& threshold = knobFor (layout, "compressorThreshold");
