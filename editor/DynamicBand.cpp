@@ -191,11 +191,26 @@ juce::PopupMenu DynamicBand::createMenu() const
     const juce::String switchClick = "Ctrl-click";
    #endif
 
+    if (knob != nullptr)
+        menu.setLookAndFeel (&knob->getLookAndFeel());
+
     menu.addItem (toggleItemId, isDynamic() ? "Make band static" : "Make band dynamic");
     menu.addItem (thresholdItemId,
                   "Threshold: " + thresholdParameter->getCurrentValueAsText() + " (" + switchClick + " the knob to switch)",
                   false);
     return menu;
+}
+
+juce::PopupMenu::Options DynamicBand::menuOptions() const
+{
+    const auto pointer = juce::Desktop::getMousePosition();
+    auto options = juce::PopupMenu::Options();
+
+    // The knob as target scales the menu with the window; the area keeps it at the pointer.
+    if (knob != nullptr)
+        options = options.withTargetComponent (knob);
+
+    return options.withTargetScreenArea ({ pointer.x, pointer.y, 1, 1 });
 }
 
 juce::String DynamicBand::readoutText() const

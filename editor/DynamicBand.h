@@ -42,6 +42,9 @@ struct DynamicBand
     /** The band menu: make the band static or dynamic, and the threshold for information. */
     juce::PopupMenu createMenu() const;
 
+    /** Where the band menu opens: at the pointer, in the knob's look and scaled with the window. */
+    juce::PopupMenu::Options menuOptions() const;
+
     /** The readout text while THRESH is dragged. */
     juce::String readoutText() const;
 

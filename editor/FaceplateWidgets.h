@@ -11,7 +11,8 @@ inline const juce::Colour selectedLegendColour { 0xffffd48a };
 inline const juce::Colour buttonBorder { 0xffaeb4bd };
 } // namespace faceplatePalette
 
-/** The editor's look: the value popup and the tooltips in the faceplate's printed colours and typeface. */
+/** The editor's look: the value popup, the tooltips, the pop-up menus and the alert windows in the
+    faceplate's printed colours and typeface. */
 class FaceplateLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -21,7 +22,26 @@ public:
     juce::Font getSliderPopupFont (juce::Slider&) override;
     int getSliderPopupPlacement (juce::Slider&) override;
 
+    juce::Font getPopupMenuFont() override;
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
+
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2, const juce::String& button3,
+                                          juce::MessageBoxIconType iconType, int numButtons, juce::Component* associatedComponent) override;
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout) override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+
 private:
+    juce::Font font (float height) const;
+    void drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType iconType) const;
+
     juce::Typeface::Ptr typeface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceplateLookAndFeel)

@@ -161,7 +161,7 @@ void DruskStripAudioProcessorEditor::showDynamicMenu (int bandIndex)
     if (band.dynamicParameter == nullptr || band.thresholdParameter == nullptr)
         return;
 
-    band.createMenu().showMenuAsync (juce::PopupMenu::Options(),
+    band.createMenu().showMenuAsync (band.menuOptions(),
                                      [safeThis = juce::Component::SafePointer<DruskStripAudioProcessorEditor> (this), bandIndex] (int result)
                                      {
                                          if (safeThis != nullptr && result == DynamicBand::toggleItemId)

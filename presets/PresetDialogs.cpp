@@ -25,6 +25,8 @@ void PresetBar::saveAs()
     }
 
     auto* window = new juce::AlertWindow ("Save preset", "Name for this preset:", juce::MessageBoxIconType::NoIcon, this);
+    // Before anything is added: the field and the buttons take their font and size from the look.
+    window->setLookAndFeel (&getLookAndFeel());
     window->addTextEditor ("name", initialName, {}, false);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -41,6 +43,10 @@ void PresetBar::saveAs()
         bar->saveNamed (name);
     };
 
+    // The window hands its focus to the first of its parts in focus order, which would be the Save
+    // button; the field, above the buttons, comes first among equals and selects the proposed name
+    // when it gets the focus, whenever the window does.
+    window->getTextEditor ("name")->setExplicitFocusOrder (1);
     window->enterModalState (true, juce::ModalCallbackFunction::create (onClose), true);
 }
 

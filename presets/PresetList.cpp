@@ -139,6 +139,7 @@ void PresetBar::pick (const PresetManager::Entry& entry)
 void PresetBar::showList()
 {
     auto built = buildList();
+    built.menu.setLookAndFeel (&getLookAndFeel());
     built.menu.showMenuAsync (menuOptions (geometry().displayBox()), std::move (built.onChosen));
 }
 
@@ -203,6 +204,7 @@ PresetBar::BuiltMenu PresetBar::buildMenu()
 void PresetBar::showMenu()
 {
     auto built = buildMenu();
+    built.menu.setLookAndFeel (&getLookAndFeel());
     built.menu.showMenuAsync (menuOptions (geometry().menuButton()), std::move (built.onChosen));
 }
 

@@ -6,25 +6,39 @@ using namespace presetBarTesting;
 
 namespace
 {
+/** A key as the window's peer delivers it to whatever holds the keyboard focus. */
+bool deliverKey (juce::AlertWindow& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        throw std::runtime_error ("the name window is not on screen");
+
+    const auto used = peer->handleKeyPress (key);
+    pumpMessages();
+    return used;
+}
+
+/** The name window as a user types into it once it has opened: one key press per character, into
+    whatever the window focused. */
 juce::AlertWindow& nameWindowTyped (const juce::String& text)
 {
+    pumpMessages();
     auto* window = modalAlert();
 
     if (window == nullptr || window->getTextEditor ("name") == nullptr)
         throw std::runtime_error ("no name window");
 
-    window->getTextEditor ("name")->setText (text);
+    for (const auto character : text)
+        deliverKey (*window, juce::KeyPress (static_cast<int> (character), {}, character));
+
     return *window;
 }
 
-/** Return or Escape typed into the name window: the window's peer hands the key to the focused
-    field, which leaves both keys to the window. */
+/** Return or Escape typed into the name window: the focused field leaves both keys to the window. */
 void pressKey (juce::AlertWindow& window, int keyCode)
 {
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (keyCode)));
-    pumpMessages();
+    EXPECT_TRUE (deliverKey (window, juce::KeyPress (keyCode)));
 }
 
 /** The input gain stored in a preset file, in dB; NaN when the file holds none. */
@@ -50,6 +64,46 @@ TEST_F (PresetDialogs, SaveAsOffersTheCurrentUserPresetsName)
     EXPECT_EQ (window->getAlertType(), juce::MessageBoxIconType::NoIcon);
     EXPECT_EQ (window->getTextEditorContents ("name"), "Mine");
     EXPECT_FALSE (window->getTextEditor ("name")->getPasswordCharacter() != 0);
+}
+
+TEST_F (PresetDialogs, TheNameFieldOpensFocusedWithTheProposedNameSelected)
+{
+    struct Case
+    {
+        bool userPresetCurrent;
+        const char* proposed;
+    };
+
+    for (const auto& c : { Case { true, "Mine" }, Case { false, "" } })
+    {
+        SCOPED_TRACE (c.proposed);
+        userFolder().deleteRecursively();
+        manager.loadFactory (0);
+
+        if (c.userPresetCurrent)
+            saveUserPreset ("Mine");
+
+        bar->saveAs();
+        pumpMessages();
+
+        auto* window = modalAlert();
+        ASSERT_NE (window, nullptr);
+        auto* field = window->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+        EXPECT_EQ (field->getText(), c.proposed);
+        EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, field->getTotalNumChars()));
+
+        // The typed name replaces the proposed one.
+        pressKey (nameWindowTyped ("Vocal Take"), juce::KeyPress::returnKey);
+
+        EXPECT_EQ (modalAlert(), nullptr);
+        EXPECT_TRUE (alerts().empty()) << (alerts().empty() ? juce::String() : alerts()[0].message);
+        EXPECT_TRUE (userFolder().getChildFile ("Vocal Take.brannoval-preset").existsAsFile());
+        EXPECT_EQ (currentName(), "Vocal Take");
+        closeAllAlerts();
+        alerts().clear();
+    }
 }
 
 TEST_F (PresetDialogs, ReturnSavesUnderTheTypedName)
