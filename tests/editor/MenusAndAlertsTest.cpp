@@ -262,3 +262,24 @@ TEST_F (FaceplatePopups, TheNameFieldIsABoxedFieldInTheTypeface)
         EXPECT_TRUE (near (edge, faceplatePalette::buttonBorder) || near (edge, faceplatePalette::legendColour)) << edge.toDisplayString (false);
     }
 }
+
+TEST_F (FaceplatePopups, AnAlertLeftOpenWhenTheEditorClosesIsStillDrawnAndClosed)
+{
+    auto open = std::make_unique<EditorAtSize> (100);
+    open->bar().confirmDelete ({ "Mine", -1, {}, "User" });
+    ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }, settleTimeoutMs));
+
+    open->editor = nullptr;
+    pumpMessages();
+
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (dynamic_cast<FaceplateLookAndFeel*> (&alert->getLookAndFeel()), nullptr) << "the framework's look, not a closed editor's";
+    EXPECT_TRUE (snapshotOf (*alert).isValid());
+
+    for (auto* button : guiTests::childrenOfType<juce::TextButton> (*alert))
+        if (button->getButtonText() == "Cancel")
+            button->triggerClick();
+
+    EXPECT_TRUE (pumpUntil ([] { return openAlert() == nullptr; }, settleTimeoutMs));
+}
