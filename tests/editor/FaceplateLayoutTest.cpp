@@ -168,7 +168,7 @@ TEST_F (EmbeddedLayout, NamesTheTapeKnobsAsTheHelpDoes)
         for (const auto& knob : *knobs)
             if (knob["param"].toString() == expected.param)
             {
-                EXPECT_EQ (knob["name"].toString(), expected.name);
+                EXPECT_EQ (knob["name"].toString(), juce::String (expected.name));
                 ++found;
             }
 

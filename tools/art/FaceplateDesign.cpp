@@ -69,7 +69,7 @@ const std::vector<Knob>& knobs()
         { "compressorRelease", "red", { 920.63f, gainRow }, 0.76f, false, texts ({ "50", "100", "200", "300", "500", "750", "1k" }), 75.0f, {}, "RELEASE", "ms" },
         { "punch", "dark", { 1056.25f, bellRow }, 0.76f, false, bipolarValues, 75.0f, {}, "PUNCH", "%" },
         { "sustain", "dark", { 1056.25f, gainRow }, 0.76f, false, bipolarValues, 75.0f, {}, "SUSTAIN", "%" },
-        { "tapeType", "red", { 1191.88f, bellRow }, 0.76f, false, texts ({ "\xc2\xbc", "7.5", "15", "30" }), 75.0f, {}, "TAPE TYPE", "ips" },
+        { "tapeType", "red", { 1191.88f, bellRow }, 0.76f, false, texts ({ "1/4", "7.5", "15", "30" }), 75.0f, {}, "TAPE TYPE", "ips" },
         { "tapeSaturation", "dark", { 1191.88f, gainRow }, 0.76f, false, texts ({ "0", "20", "40", "60", "80", "100" }), 75.0f, {}, "SATURATION", "%" },
         { "wowFlutter", "dark", { 1317.5f, bellRow }, 0.76f, false, percentValues, 75.0f, {}, "WOW / FLUTTER", "%" },
         { "tapeMix", "blue", { 1317.5f, gainRow }, 0.76f, false, percentValues, 75.0f, {}, "TAPE MIX", "%" },

@@ -20,7 +20,7 @@ constexpr juce::int64 textureSeed = 0x6272616e6e6f76;
 // Printing sizes as font heights in layout units. The smallest window shows a layout unit as 0.75
 // pixel, and a digit is about 0.53 of the font height: a 19-unit font prints 7.5-pixel digits there.
 constexpr float pointerValueHeight = 19.0f;
-constexpr float knurledValueHeight = 18.0f;
+constexpr float knurledValueHeight = 18.5f;
 constexpr float pointerNameHeight = 17.0f;
 constexpr float knurledNameHeight = 15.0f;
 constexpr float unitHeight = 17.0f;
