@@ -26,6 +26,11 @@ constexpr float knurledNameHeight = 15.0f;
 constexpr float unitHeight = 17.0f;
 constexpr float controlLegendHeight = 12.5f;
 
+float valueHeight (const Knob& knob)
+{
+    return knob.kind() == KnobKind::knurled ? knurledValueHeight : pointerValueHeight;
+}
+
 juce::AffineTransform unitsToPixels()
 {
     return juce::AffineTransform::scale (assetScale);
@@ -497,23 +502,18 @@ std::vector<artInk::Print> PanelArt::legend (const Knob& knob, const juce::Strin
     return prints;
 }
 
-float PanelArt::valueHeight (const Knob& knob)
+void PanelArt::record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink, bool onThresholdArt)
 {
-    return knob.kind() == KnobKind::knurled ? knurledValueHeight : pointerValueHeight;
-}
-
-void PanelArt::record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, float fontHeight, const juce::Path& ink, bool onThresholdArt)
-{
-    printedTexts.push_back ({ owner, kind, text, fontHeight, ink.getBounds(), onThresholdArt });
+    printedTexts.push_back ({ owner, kind, text, ink.getBounds(), onThresholdArt });
 }
 
 void PanelArt::recordLegend (const Knob& knob, const juce::String& name, bool onThresholdArt)
 {
     const auto prints = legend (knob, name, knob.unit);
-    record (knob.param, PrintedText::Kind::name, name, knob.kind() == KnobKind::knurled ? knurledNameHeight : pointerNameHeight, prints[0].path, onThresholdArt);
+    record (knob.param, PrintedText::Kind::name, name, prints[0].path, onThresholdArt);
 
     if (prints.size() > 1)
-        record (knob.param, PrintedText::Kind::unit, knob.unit, unitHeight, prints[1].path, onThresholdArt);
+        record (knob.param, PrintedText::Kind::unit, knob.unit, prints[1].path, onThresholdArt);
 }
 
 artInk::Print PanelArt::value (const Knob& knob, const PrintedValue& printed, float radius, float degrees, juce::Colour colour) const
@@ -543,14 +543,14 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
         in = artInk::centredOn (in, { button.rect.getRight() + 10.0f + 0.5f * in.getBounds().getWidth(), button.rect.getCentreY() });
         g.setColour (nameInk);
         g.fillPath (in);
-        record (button.param, PrintedText::Kind::controlLegend, "IN", controlLegendHeight, in);
+        record (button.param, PrintedText::Kind::controlLegend, "IN", in);
 
         if (button.caption.isNotEmpty())
         {
             const auto caption = artInk::centredOn (artInk::text (captionFont, button.caption), { button.rect.getCentreX(), button.rect.getY() - 12.0f });
             g.setColour (valueInk);
             g.fillPath (caption);
-            record (button.param, PrintedText::Kind::controlLegend, button.caption, controlLegendHeight, caption);
+            record (button.param, PrintedText::Kind::controlLegend, button.caption, caption);
         }
     }
 
@@ -573,7 +573,7 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
             const auto power = artInk::centredOn (artInk::text (powerFont, "POWER"), { slot.getCentreX(), slot.getY() - 29.0f });
             g.setColour (nameInk);
             g.fillPath (power);
-            record (lever.param, PrintedText::Kind::controlLegend, "POWER", 13.0f, power);
+            record (lever.param, PrintedText::Kind::controlLegend, "POWER", power);
         }
         else if (lever.legendsAbove)
         {
@@ -591,8 +591,8 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
         g.setColour (valueInk);
         g.fillPath (off);
         g.fillPath (on);
-        record (lever.param, PrintedText::Kind::controlLegend, lever.offLegend, controlLegendHeight, off);
-        record (lever.param, PrintedText::Kind::controlLegend, lever.onLegend, controlLegendHeight, on);
+        record (lever.param, PrintedText::Kind::controlLegend, lever.offLegend, off);
+        record (lever.param, PrintedText::Kind::controlLegend, lever.onLegend, on);
     }
 }
 
@@ -697,7 +697,7 @@ void PanelArt::measureAndDraw()
             {
                 const auto print = value (design[k], design[k].values[i], design[k].labelRadius, design[k].labelAngle (i), valueInk);
                 artInk::draw (g, print);
-                record (design[k].param, PrintedText::Kind::value, design[k].values[i].text, valueHeight (design[k]), print.path);
+                record (design[k].param, PrintedText::Kind::value, design[k].values[i].text, print.path);
                 const auto rect = artInk::toHundredths (print.path.getBounds());
                 knobPrinting[k].labels.push_back (rect);
                 litAreas.addWithoutMerging (pixelsOf (rect.expanded (3.0f)));
@@ -770,7 +770,7 @@ void PanelArt::measureAndDraw()
             const auto print = value (knob, { values[i], Mark::none }, thresholdLabelRadius, thresholdAngle (i), valueInk);
             const auto rect = artInk::toHundredths (print.path.getBounds());
             printing.thresholdLabels.push_back (rect);
-            record (knob.param, PrintedText::Kind::value, values[i], valueHeight (knob), print.path, true);
+            record (knob.param, PrintedText::Kind::value, values[i], print.path, true);
             addPatch (rect, 2.5f);
             thresholdValuePaths.push_back (print.path);
             litPatchAreas.addWithoutMerging (pixelsOf (rect.expanded (3.0f)));

@@ -18,7 +18,7 @@ public:
         std::vector<juce::Rectangle<float>> thresholdPatches;
     };
 
-    /** One printed value or word, as drawn: what it says, its font and the extent of its ink. */
+    /** One printed value or word, as drawn: what it says and the extent of its ink. */
     struct PrintedText
     {
         enum class Kind
@@ -31,8 +31,7 @@ public:
 
         juce::String owner; // the parameter of the control it belongs to
         Kind kind;
-        juce::String text;  // empty for a printed symbol
-        float fontHeight;
+        juce::String text; // empty for a printed symbol
         juce::Rectangle<float> ink;
         bool onThresholdArt; // printed on the THRESH art, in place of the gain scale's printing
     };
@@ -64,12 +63,11 @@ private:
     void paintSeat (juce::Graphics& g, const faceplateDesign::Knob& knob) const;
     void paintControlLegends (juce::Graphics& g);
     void recordLegend (const faceplateDesign::Knob& knob, const juce::String& name, bool onThresholdArt);
-    void record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, float fontHeight, const juce::Path& ink, bool onThresholdArt = false);
+    void record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink, bool onThresholdArt = false);
 
     std::vector<artInk::Print> ticks (const faceplateDesign::Knob& knob, size_t count, const std::vector<float>& degrees, bool major) const;
     std::vector<artInk::Print> scaleTicks (const faceplateDesign::Knob& knob) const;
     std::vector<artInk::Print> legend (const faceplateDesign::Knob& knob, const juce::String& name, const juce::String& unit) const;
-    static float valueHeight (const faceplateDesign::Knob& knob);
     artInk::Print value (const faceplateDesign::Knob& knob, const faceplateDesign::PrintedValue& printed, float radius, float degrees, juce::Colour colour) const;
 
     void measureAndDraw();
