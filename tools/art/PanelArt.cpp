@@ -507,13 +507,22 @@ void PanelArt::record (const juce::String& owner, PrintedText::Kind kind, const 
     printedTexts.push_back ({ owner, kind, text, ink.getBounds(), onThresholdArt });
 }
 
-void PanelArt::recordLegend (const Knob& knob, const juce::String& name, bool onThresholdArt)
+void PanelArt::recordLegend (const std::vector<artInk::Print>& prints, const Knob& knob, const juce::String& name, bool onThresholdArt)
 {
-    const auto prints = legend (knob, name, knob.unit);
     record (knob.param, PrintedText::Kind::name, name, prints[0].path, onThresholdArt);
 
     if (prints.size() > 1)
         record (knob.param, PrintedText::Kind::unit, knob.unit, prints[1].path, onThresholdArt);
+}
+
+void PanelArt::paintLegend (juce::Graphics& g, const Knob& knob)
+{
+    const auto prints = legend (knob, knob.name, knob.unit);
+
+    for (const auto& print : prints)
+        artInk::draw (g, print);
+
+    recordLegend (prints, knob, knob.name, false);
 }
 
 artInk::Print PanelArt::value (const Knob& knob, const PrintedValue& printed, float radius, float degrees, juce::Colour colour) const
@@ -654,10 +663,7 @@ void PanelArt::measureAndDraw()
                 for (const auto& print : scaleTicks (knob))
                     artInk::draw (g, print);
 
-                for (const auto& print : legend (knob, knob.name, knob.unit))
-                    artInk::draw (g, print);
-
-                recordLegend (knob, knob.name, false);
+                paintLegend (g, knob);
             }
         }
 
@@ -676,10 +682,7 @@ void PanelArt::measureAndDraw()
                 for (const auto& print : scaleTicks (knob))
                     artInk::draw (g, print);
 
-                for (const auto& print : legend (knob, knob.name, knob.unit))
-                    artInk::draw (g, print);
-
-                recordLegend (knob, knob.name, false);
+                paintLegend (g, knob);
             }
     }
 
@@ -787,7 +790,7 @@ void PanelArt::measureAndDraw()
 
         const auto gainLegend = legend (knob, knob.name, knob.unit);
         const auto thresholdLegend = legend (knob, "THRESH", knob.unit);
-        recordLegend (knob, "THRESH", true);
+        recordLegend (thresholdLegend, knob, "THRESH", true);
         addPatch (artInk::bounds (gainLegend), 3.0f);
         addPatch (artInk::bounds (thresholdLegend), 3.0f);
 

@@ -62,7 +62,8 @@ private:
     void paintSections (juce::Graphics& g) const;
     void paintSeat (juce::Graphics& g, const faceplateDesign::Knob& knob) const;
     void paintControlLegends (juce::Graphics& g);
-    void recordLegend (const faceplateDesign::Knob& knob, const juce::String& name, bool onThresholdArt);
+    void paintLegend (juce::Graphics& g, const faceplateDesign::Knob& knob);
+    void recordLegend (const std::vector<artInk::Print>& prints, const faceplateDesign::Knob& knob, const juce::String& name, bool onThresholdArt);
     void record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink, bool onThresholdArt = false);
 
     std::vector<artInk::Print> ticks (const faceplateDesign::Knob& knob, size_t count, const std::vector<float>& degrees, bool major) const;
