@@ -1,6 +1,8 @@
+#include "editor/FaceplateHelp.h"
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateResources.h"
 #include "tools/art/ArtGenerator.h"
+#include "tools/art/PanelArt.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -84,8 +86,8 @@ juce::Rectangle<int> pixelsOf (juce::Rectangle<float> area, const juce::Image& i
     return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1).getIntersection (image.getBounds());
 }
 
-/** Centre, in layout units, of the bright printing inside an area of a lit image; nothing when none. */
-std::optional<juce::Point<float>> centreOfLitPrinting (const juce::Image& lit, juce::Rectangle<float> area)
+/** Extent, in layout units, of the bright printing inside an area of a lit image; nothing when none. */
+std::optional<juce::Rectangle<float>> litPrinting (const juce::Image& lit, juce::Rectangle<float> area)
 {
     const juce::Image::BitmapData pixels (lit, juce::Image::BitmapData::readOnly);
     juce::Rectangle<int> found;
@@ -108,7 +110,15 @@ std::optional<juce::Point<float>> centreOfLitPrinting (const juce::Image& lit, j
     if (!any)
         return std::nullopt;
 
-    return found.toFloat().getCentre() / assetScale;
+    return found.toFloat() / assetScale;
+}
+
+std::optional<juce::Point<float>> centreOfLitPrinting (const juce::Image& lit, juce::Rectangle<float> area)
+{
+    if (const auto printing = litPrinting (lit, area))
+        return printing->getCentre();
+
+    return std::nullopt;
 }
 
 class ArtAgreement : public testing::Test
@@ -373,5 +383,215 @@ TEST (ArtGeneration, RegeneratingTheArtReproducesTheEmbeddedFiles)
             differingRows += std::memcmp (a.getLinePointer (y), e.getLinePointer (y), rowBytes) != 0 ? 1 : 0;
 
         EXPECT_EQ (differingRows, 0) << "the art is stale: regenerate it";
+    }
+}
+
+namespace
+{
+// The smallest window is 1200 pixels wide for the 1600-unit faceplate.
+constexpr float pixelsPerUnitAtSmallestSize = 0.75f;
+constexpr float smallestDigitPixels = 7.0f;
+constexpr float smallestDigitPixelsAroundSmallKnobs = 6.0f;
+constexpr float smallestUnitPixels = 5.0f;
+constexpr float smallKnobScale = 0.5f;
+
+bool hasDigit (const juce::String& text)
+{
+    return text.containsAnyOf ("0123456789");
+}
+
+/** The printed texts of the embedded layout's labels: the knobs' scales, then each THRESH scale. */
+juce::StringArray labelTexts (const juce::var& labels)
+{
+    juce::StringArray texts;
+
+    if (const auto* list = labels.getArray())
+        for (const auto& label : *list)
+            texts.add (label["text"].toString());
+
+    return texts;
+}
+
+const PanelArt& generatedPanel()
+{
+    static const PanelArt panel (juce::Typeface::createSystemTypefaceFor (BinaryData::ArchivoNarrowBold_ttf,
+                                                                          static_cast<size_t> (BinaryData::ArchivoNarrowBold_ttfSize)));
+    return panel;
+}
+
+using Kind = PanelArt::PrintedText::Kind;
+
+juce::String describe (const PanelArt::PrintedText& printed)
+{
+    return printed.owner + " \"" + printed.text + "\" at " + printed.ink.toString();
+}
+
+bool circleMeetsRectangle (juce::Point<float> centre, float radius, juce::Rectangle<float> area)
+{
+    const juce::Point<float> nearest { juce::jlimit (area.getX(), area.getRight(), centre.x),
+                                       juce::jlimit (area.getY(), area.getBottom(), centre.y) };
+    return nearest.getDistanceFrom (centre) < radius;
+}
+} // namespace
+
+TEST_F (ArtAgreement, PrintedDigitsAreLegibleInTheSmallestWindow)
+{
+    const auto json = juce::JSON::parse (faceplateResources::layoutText());
+    const auto* knobs = json["knobs"].getArray();
+    ASSERT_NE (knobs, nullptr);
+    ASSERT_EQ (static_cast<size_t> (knobs->size()), layout.knobs.size());
+
+    const auto lit = decode (BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize);
+    const auto litThreshold = decode (BinaryData::panel_lit_alt_png, BinaryData::panel_lit_alt_pngSize);
+    int measured = 0;
+
+    const auto check = [&measured] (const juce::Image& image, const juce::Array<juce::Rectangle<float>>& labels, const juce::StringArray& texts, float smallestPixels)
+    {
+        ASSERT_EQ (labels.size(), texts.size());
+
+        for (int i = 0; i < labels.size(); ++i)
+        {
+            if (!hasDigit (texts[i]))
+                continue;
+
+            const auto printing = litPrinting (image, labels[i].expanded (2.0f));
+            ASSERT_TRUE (printing.has_value()) << texts[i];
+            EXPECT_GE (printing->getHeight() * pixelsPerUnitAtSmallestSize, smallestPixels) << "\"" << texts[i] << "\" at " << labels[i].toString();
+            ++measured;
+        }
+    };
+
+    for (size_t k = 0; k < layout.knobs.size(); ++k)
+    {
+        const auto& knob = layout.knobs[k];
+        SCOPED_TRACE (knob.param);
+        const auto smallest = knob.scale < smallKnobScale ? smallestDigitPixelsAroundSmallKnobs : smallestDigitPixels;
+        const auto& knobJson = (*knobs)[static_cast<int> (k)];
+
+        check (lit, knob.labels, labelTexts (knobJson["labels"]), smallest);
+
+        if (knob.alternates[0].has_value())
+            check (litThreshold, knob.alternates[0]->labels, labelTexts (knobJson["alternate"]["labels"]), smallest);
+    }
+
+    EXPECT_GT (measured, 150);
+}
+
+TEST (PanelPrinting, UnitsAreLegibleInTheSmallestWindowAndLegendsStayInsideTheirSection)
+{
+    const auto json = juce::JSON::parse (faceplateResources::layoutText());
+    const auto* sections = json["sections"].getArray();
+    ASSERT_NE (sections, nullptr);
+
+    const auto sectionAround = [sections] (juce::Point<float> point)
+    {
+        for (const auto& section : *sections)
+        {
+            const auto& rect = section["rect"];
+            const juce::Rectangle<float> area { static_cast<float> (rect["x"]), static_cast<float> (rect["y"]),
+                                                static_cast<float> (rect["w"]), static_cast<float> (rect["h"]) };
+
+            if (area.contains (point))
+                return area;
+        }
+
+        return juce::Rectangle<float>();
+    };
+
+    const auto layout = FaceplateLayout::parse (faceplateResources::layoutText());
+    int units = 0, legends = 0;
+
+    for (const auto& printed : generatedPanel().printedTexts)
+    {
+        if (printed.kind == Kind::unit)
+        {
+            EXPECT_GE (printed.ink.getHeight() * pixelsPerUnitAtSmallestSize, smallestUnitPixels) << describe (printed);
+            ++units;
+        }
+
+        if (printed.kind != Kind::name && printed.kind != Kind::unit)
+            continue;
+
+        for (const auto& knob : layout.knobs)
+            if (knob.param == printed.owner)
+            {
+                const auto section = sectionAround (knob.centre);
+                ASSERT_FALSE (section.isEmpty()) << knob.param;
+                EXPECT_TRUE (section.reduced (2.0f).contains (printed.ink)) << describe (printed) << " leaves " << section.toString();
+                ++legends;
+            }
+    }
+
+    EXPECT_EQ (units, 31 - 7 + 4) << "every knob with a unit, and the four THRESH legends";
+    EXPECT_GT (legends, units);
+}
+
+TEST (PanelPrinting, NoPrintingOverlapsOtherPrintingACapOrAControl)
+{
+    const auto layout = FaceplateLayout::parse (faceplateResources::layoutText());
+    const auto& printed = generatedPanel().printedTexts;
+    ASSERT_GT (printed.size(), 200u);
+
+    for (size_t i = 0; i < printed.size(); ++i)
+    {
+        const auto& a = printed[i];
+
+        for (size_t j = i + 1; j < printed.size(); ++j)
+        {
+            const auto& b = printed[j];
+
+            // The THRESH art covers its own knob's gain printing: the two are never seen together.
+            if (a.owner == b.owner && a.onThresholdArt != b.onThresholdArt)
+                continue;
+
+            EXPECT_FALSE (a.ink.intersects (b.ink)) << describe (a) << " overlaps " << describe (b);
+        }
+
+        for (const auto& knob : layout.knobs)
+            EXPECT_FALSE (circleMeetsRectangle (knob.centre, knob.hitRadius, a.ink)) << describe (a) << " reaches the cap of " << knob.param;
+
+        for (const auto& button : layout.buttons)
+            EXPECT_FALSE (button.rect.intersects (a.ink)) << describe (a) << " overlaps the button " << button.param;
+
+        for (const auto& lever : layout.switches)
+            EXPECT_FALSE (lever.slot.intersects (a.ink)) << describe (a) << " overlaps the switch " << lever.param;
+    }
+}
+
+TEST (PanelPrinting, ControlsCarryTheNamesTheHelpGivesThem)
+{
+    const struct
+    {
+        const char* owner;
+        const char* helpSection;
+    } controls[] {
+        { "tapeType", "Tape" },
+        { "wowFlutter", "Tape" },
+        { "tapeMix", "Tape" },
+        { "compressorMode", "Compressor" },
+    };
+
+    const auto help = faceplateHelp::sections();
+
+    for (const auto& control : controls)
+    {
+        SCOPED_TRACE (control.owner);
+
+        // A knob prints its name below it; a lever prints a word at each end, which the help joins.
+        juce::StringArray words;
+
+        for (const auto& printed : generatedPanel().printedTexts)
+            if (printed.owner == control.owner && (printed.kind == Kind::name || printed.kind == Kind::controlLegend))
+                words.add (printed.text);
+
+        const auto name = words.joinIntoString (" / ");
+        bool named = false;
+
+        for (const auto& section : help)
+            if (section.heading == control.helpSection)
+                for (const auto& tip : section.tips)
+                    named = named || tip.title == name;
+
+        EXPECT_TRUE (named) << "the panel prints \"" << name << "\"";
     }
 }

@@ -144,6 +144,38 @@ TEST_F (EmbeddedLayout, OnlyTheEqGainKnobsCarryTheThresholdScale)
     }
 }
 
+TEST_F (EmbeddedLayout, NamesTheTapeKnobsAsTheHelpDoes)
+{
+    const struct
+    {
+        const char* param;
+        const char* name;
+    } names[] {
+        { "tapeType", "TAPE TYPE" },
+        { "wowFlutter", "WOW / FLUTTER" },
+        { "tapeMix", "TAPE MIX" },
+    };
+
+    const auto json = juce::JSON::parse (faceplateResources::layoutText());
+    const auto* knobs = json["knobs"].getArray();
+    ASSERT_NE (knobs, nullptr);
+
+    for (const auto& expected : names)
+    {
+        SCOPED_TRACE (expected.param);
+        int found = 0;
+
+        for (const auto& knob : *knobs)
+            if (knob["param"].toString() == expected.param)
+            {
+                EXPECT_EQ (knob["name"].toString(), juce::String (expected.name));
+                ++found;
+            }
+
+        EXPECT_EQ (found, 1);
+    }
+}
+
 TEST_F (EmbeddedLayout, ButtonsAndSwitchesInFileOrder)
 {
     const struct

@@ -69,10 +69,10 @@ const std::vector<Knob>& knobs()
         { "compressorRelease", "red", { 920.63f, gainRow }, 0.76f, false, texts ({ "50", "100", "200", "300", "500", "750", "1k" }), 75.0f, {}, "RELEASE", "ms" },
         { "punch", "dark", { 1056.25f, bellRow }, 0.76f, false, bipolarValues, 75.0f, {}, "PUNCH", "%" },
         { "sustain", "dark", { 1056.25f, gainRow }, 0.76f, false, bipolarValues, 75.0f, {}, "SUSTAIN", "%" },
-        { "tapeType", "red", { 1191.88f, bellRow }, 0.76f, false, texts ({ "\xc2\xbc", "7.5", "15", "30" }), 75.0f, {}, "SPEED", "ips" },
+        { "tapeType", "red", { 1191.88f, bellRow }, 0.76f, false, texts ({ "1/4", "7.5", "15", "30" }), 75.0f, {}, "TAPE TYPE", "ips" },
         { "tapeSaturation", "dark", { 1191.88f, gainRow }, 0.76f, false, texts ({ "0", "20", "40", "60", "80", "100" }), 75.0f, {}, "SATURATION", "%" },
-        { "wowFlutter", "dark", { 1317.5f, bellRow }, 0.76f, false, percentValues, 75.0f, {}, "WOW & FLUTTER", "%" },
-        { "tapeMix", "blue", { 1317.5f, gainRow }, 0.76f, false, percentValues, 75.0f, {}, "MIX", "%" },
+        { "wowFlutter", "dark", { 1317.5f, bellRow }, 0.76f, false, percentValues, 75.0f, {}, "WOW / FLUTTER", "%" },
+        { "tapeMix", "blue", { 1317.5f, gainRow }, 0.76f, false, percentValues, 75.0f, {}, "TAPE MIX", "%" },
         { "lowShape", "knurl", { 282.48f, shapeRow }, 0.42f, false, marks ({ Mark::lowShelf, Mark::wideBell, Mark::narrowBell }), 86.0f, shapeDegrees, "SHAPE", {} },
         { "lowMidQ", "knurl", { 408.11f, shapeRow }, 0.42f, false, marks ({ Mark::wideBell, Mark::narrowBell }), 86.0f, qDegrees, "Q", {} },
         { "highMidQ", "knurl", { 533.73f, shapeRow }, 0.42f, false, marks ({ Mark::wideBell, Mark::narrowBell }), 86.0f, qDegrees, "Q", {} },
@@ -105,7 +105,7 @@ const std::vector<Switch>& switches()
 {
     static const std::vector<Switch> table {
         { "masterBypass", { 1440.16f, 67.0f, 36.0f, 56.0f }, "ON", "OFF", false },
-        { "compressorMode", { 764.83f, 657.5f, 56.0f, 34.0f }, "VARI-MU", "FET", true },
+        { "compressorMode", { 764.83f, 657.5f, 56.0f, 34.0f }, "MU", "FET", true },
         { "transientPosition", { 1024.58f, 409.1f, 56.0f, 34.0f }, "PRE", "POST", false },
     };
 

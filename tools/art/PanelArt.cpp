@@ -17,6 +17,20 @@ const juce::Colour limiterBlue { 0xff2f6fb8 };
 
 constexpr juce::int64 textureSeed = 0x6272616e6e6f76;
 
+// Printing sizes as font heights in layout units. The smallest window shows a layout unit as 0.75
+// pixel, and a digit is about 0.53 of the font height: a 19-unit font prints 7.5-pixel digits there.
+constexpr float pointerValueHeight = 19.0f;
+constexpr float knurledValueHeight = 18.5f;
+constexpr float pointerNameHeight = 17.0f;
+constexpr float knurledNameHeight = 15.0f;
+constexpr float unitHeight = 17.0f;
+constexpr float controlLegendHeight = 12.5f;
+
+float valueHeight (const Knob& knob)
+{
+    return knob.kind() == KnobKind::knurled ? knurledValueHeight : pointerValueHeight;
+}
+
 juce::AffineTransform unitsToPixels()
 {
     return juce::AffineTransform::scale (assetScale);
@@ -463,8 +477,8 @@ std::vector<artInk::Print> PanelArt::scaleTicks (const Knob& knob) const
 std::vector<artInk::Print> PanelArt::legend (const Knob& knob, const juce::String& name, const juce::String& unit) const
 {
     const auto knurled = knob.kind() == KnobKind::knurled;
-    const auto nameFont = artInk::font (typeface, knurled ? 10.5f : 12.0f, 0.12f);
-    const auto unitFont = artInk::font (typeface, 9.5f, 0.06f);
+    const auto nameFont = artInk::font (typeface, knurled ? knurledNameHeight : pointerNameHeight, 0.1f);
+    const auto unitFont = artInk::font (typeface, unitHeight, 0.04f);
 
     auto namePath = artInk::text (nameFont, name);
     juce::Path unitPath;
@@ -488,6 +502,29 @@ std::vector<artInk::Print> PanelArt::legend (const Knob& knob, const juce::Strin
     return prints;
 }
 
+void PanelArt::record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink, bool onThresholdArt)
+{
+    printedTexts.push_back ({ owner, kind, text, ink.getBounds(), onThresholdArt });
+}
+
+void PanelArt::recordLegend (const std::vector<artInk::Print>& prints, const Knob& knob, const juce::String& name, bool onThresholdArt)
+{
+    record (knob.param, PrintedText::Kind::name, name, prints[0].path, onThresholdArt);
+
+    if (prints.size() > 1)
+        record (knob.param, PrintedText::Kind::unit, knob.unit, prints[1].path, onThresholdArt);
+}
+
+void PanelArt::paintLegend (juce::Graphics& g, const Knob& knob)
+{
+    const auto prints = legend (knob, knob.name, knob.unit);
+
+    for (const auto& print : prints)
+        artInk::draw (g, print);
+
+    recordLegend (prints, knob, knob.name, false);
+}
+
 artInk::Print PanelArt::value (const Knob& knob, const PrintedValue& printed, float radius, float degrees, juce::Colour colour) const
 {
     const auto centre = polar (knob.centre, radius * knob.scale, degrees);
@@ -495,14 +532,14 @@ artInk::Print PanelArt::value (const Knob& knob, const PrintedValue& printed, fl
     if (printed.mark != Mark::none)
         return { markPath (printed.mark, centre), colour };
 
-    const auto size = knob.kind() == KnobKind::knurled ? 10.5f : (knob.scale < 0.7f ? 11.0f : 12.0f);
-    return { artInk::centredOn (artInk::text (artInk::font (typeface, size), printed.text), centre), colour };
+    return { artInk::centredOn (artInk::text (artInk::font (typeface, valueHeight (knob)), printed.text), centre), colour };
 }
 
-void PanelArt::paintControlLegends (juce::Graphics& g) const
+void PanelArt::paintControlLegends (juce::Graphics& g)
 {
-    const auto legendFont = artInk::font (typeface, 12.5f, 0.14f);
-    const auto captionFont = artInk::font (typeface, 9.5f, 0.2f);
+    const auto legendFont = artInk::font (typeface, controlLegendHeight, 0.14f);
+    const auto captionFont = artInk::font (typeface, controlLegendHeight, 0.2f);
+    const auto powerFont = artInk::font (typeface, 13.0f, 0.3f);
 
     for (const auto& button : buttons())
     {
@@ -515,11 +552,14 @@ void PanelArt::paintControlLegends (juce::Graphics& g) const
         in = artInk::centredOn (in, { button.rect.getRight() + 10.0f + 0.5f * in.getBounds().getWidth(), button.rect.getCentreY() });
         g.setColour (nameInk);
         g.fillPath (in);
+        record (button.param, PrintedText::Kind::controlLegend, "IN", in);
 
         if (button.caption.isNotEmpty())
         {
+            const auto caption = artInk::centredOn (artInk::text (captionFont, button.caption), { button.rect.getCentreX(), button.rect.getY() - 12.0f });
             g.setColour (valueInk);
-            g.fillPath (artInk::centredOn (artInk::text (captionFont, button.caption), { button.rect.getCentreX(), button.rect.getY() - 12.0f }));
+            g.fillPath (caption);
+            record (button.param, PrintedText::Kind::controlLegend, button.caption, caption);
         }
     }
 
@@ -539,8 +579,10 @@ void PanelArt::paintControlLegends (juce::Graphics& g) const
         {
             off = artInk::centredOn (off, { slot.getRight() + 12.0f + 0.5f * off.getBounds().getWidth(), slot.getY() + 9.0f });
             on = artInk::centredOn (on, { slot.getRight() + 12.0f + 0.5f * on.getBounds().getWidth(), slot.getBottom() - 9.0f });
+            const auto power = artInk::centredOn (artInk::text (powerFont, "POWER"), { slot.getCentreX(), slot.getY() - 29.0f });
             g.setColour (nameInk);
-            g.fillPath (artInk::centredOn (artInk::text (artInk::font (typeface, 13.0f, 0.3f), "POWER"), { slot.getCentreX(), slot.getY() - 29.0f }));
+            g.fillPath (power);
+            record (lever.param, PrintedText::Kind::controlLegend, "POWER", power);
         }
         else if (lever.legendsAbove)
         {
@@ -558,6 +600,8 @@ void PanelArt::paintControlLegends (juce::Graphics& g) const
         g.setColour (valueInk);
         g.fillPath (off);
         g.fillPath (on);
+        record (lever.param, PrintedText::Kind::controlLegend, lever.offLegend, off);
+        record (lever.param, PrintedText::Kind::controlLegend, lever.onLegend, on);
     }
 }
 
@@ -619,8 +663,7 @@ void PanelArt::measureAndDraw()
                 for (const auto& print : scaleTicks (knob))
                     artInk::draw (g, print);
 
-                for (const auto& print : legend (knob, knob.name, knob.unit))
-                    artInk::draw (g, print);
+                paintLegend (g, knob);
             }
         }
 
@@ -639,8 +682,7 @@ void PanelArt::measureAndDraw()
                 for (const auto& print : scaleTicks (knob))
                     artInk::draw (g, print);
 
-                for (const auto& print : legend (knob, knob.name, knob.unit))
-                    artInk::draw (g, print);
+                paintLegend (g, knob);
             }
     }
 
@@ -658,6 +700,7 @@ void PanelArt::measureAndDraw()
             {
                 const auto print = value (design[k], design[k].values[i], design[k].labelRadius, design[k].labelAngle (i), valueInk);
                 artInk::draw (g, print);
+                record (design[k].param, PrintedText::Kind::value, design[k].values[i].text, print.path);
                 const auto rect = artInk::toHundredths (print.path.getBounds());
                 knobPrinting[k].labels.push_back (rect);
                 litAreas.addWithoutMerging (pixelsOf (rect.expanded (3.0f)));
@@ -730,6 +773,7 @@ void PanelArt::measureAndDraw()
             const auto print = value (knob, { values[i], Mark::none }, thresholdLabelRadius, thresholdAngle (i), valueInk);
             const auto rect = artInk::toHundredths (print.path.getBounds());
             printing.thresholdLabels.push_back (rect);
+            record (knob.param, PrintedText::Kind::value, values[i], print.path, true);
             addPatch (rect, 2.5f);
             thresholdValuePaths.push_back (print.path);
             litPatchAreas.addWithoutMerging (pixelsOf (rect.expanded (3.0f)));
@@ -746,6 +790,7 @@ void PanelArt::measureAndDraw()
 
         const auto gainLegend = legend (knob, knob.name, knob.unit);
         const auto thresholdLegend = legend (knob, "THRESH", knob.unit);
+        recordLegend (thresholdLegend, knob, "THRESH", true);
         addPatch (artInk::bounds (gainLegend), 3.0f);
         addPatch (artInk::bounds (thresholdLegend), 3.0f);
 

@@ -18,6 +18,24 @@ public:
         std::vector<juce::Rectangle<float>> thresholdPatches;
     };
 
+    /** One printed value or word, as drawn: what it says and the extent of its ink. */
+    struct PrintedText
+    {
+        enum class Kind
+        {
+            value,
+            name,
+            unit,
+            controlLegend
+        };
+
+        juce::String owner; // the parameter of the control it belongs to
+        Kind kind;
+        juce::String text; // empty for a printed symbol
+        juce::Rectangle<float> ink;
+        bool onThresholdArt; // printed on the THRESH art, in place of the gain scale's printing
+    };
+
     explicit PanelArt (juce::Typeface::Ptr typeface);
 
     juce::Image background;
@@ -27,6 +45,9 @@ public:
 
     /** One entry per design knob, in design order. */
     std::vector<KnobPrinting> knobPrinting;
+
+    /** Every value, knob name, unit and control legend printed on the panel and the THRESH art. */
+    std::vector<PrintedText> printedTexts;
 
 private:
     juce::Typeface::Ptr typeface;
@@ -40,7 +61,10 @@ private:
     void paintVolumeScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
     void paintSections (juce::Graphics& g) const;
     void paintSeat (juce::Graphics& g, const faceplateDesign::Knob& knob) const;
-    void paintControlLegends (juce::Graphics& g) const;
+    void paintControlLegends (juce::Graphics& g);
+    void paintLegend (juce::Graphics& g, const faceplateDesign::Knob& knob);
+    void recordLegend (const std::vector<artInk::Print>& prints, const faceplateDesign::Knob& knob, const juce::String& name, bool onThresholdArt);
+    void record (const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink, bool onThresholdArt = false);
 
     std::vector<artInk::Print> ticks (const faceplateDesign::Knob& knob, size_t count, const std::vector<float>& degrees, bool major) const;
     std::vector<artInk::Print> scaleTicks (const faceplateDesign::Knob& knob) const;
