@@ -109,8 +109,9 @@ void DruskStripAudioProcessorEditor::addKnobs()
         faceplate.addAndMakeVisible (*knob);
         sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.apvts, entry.param, *knob));
 
-        // An Option-press that reaches the slider returns the knob to its default.
-        knob->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()), juce::ModifierKeys::altModifier);
+        // A double-click returns the knob to its default. The slider's own Option-click reset is off: it
+        // acted at the press, outside the drag; the knob resets an Option-click that does not move on release.
+        knob->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()), juce::ModifierKeys());
         knob->setPopupDisplayEnabled (true, true, &faceplate, knobPopupHoverTimeoutMs);
         knobs.push_back (std::move (knob));
     }

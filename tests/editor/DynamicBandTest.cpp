@@ -357,10 +357,10 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     k.mouseUp (mouseAt (k, local (k, thresholdLabel.getCentre()), {}));
     EXPECT_NEAR (value ("lowDynamicThreshold"), -24.0f, 0.3f);
 
-    // The wheel and a double-click.
+    // The wheel, 1.6 times finer on THRESH than on the gain, and a double-click.
     setNormalised ("lowDynamicThreshold", 0.5f);
-    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, 1.0f / 6.0f));
-    EXPECT_NEAR (value ("lowDynamicThreshold"), -10.5f, 1.0e-4);
+    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, 2.0f * linuxWheelNotch));
+    EXPECT_NEAR (value ("lowDynamicThreshold"), -11.1f, 1.0e-4);
     k.mouseDoubleClick (mouseAt (k, capCentre (k), juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
     EXPECT_FLOAT_EQ (normalised ("lowGain"), 0.5f);
