@@ -160,8 +160,8 @@ TEST_F (KnobInput, WheelNotchTurnsThreePercentOfTheSweep)
     const std::vector<WheelCase> cases {
         { "lowCut", 0.0f, 0.0f, 1.0f, false, false, 1, 0.03f },
         { "lowCut", 0.5f, 0.0f, -1.0f, false, false, 3, 0.41f },
-        { "lowCut", 0.5f, 2.0f, 1.0f, false, false, 1, 0.44f },   // a mostly sideways wheel: right turns it down
-        { "lowCut", 0.5f, 0.0f, 1.0f, true, false, 1, 0.47f },    // the wheel says its direction is reversed
+        { "lowCut", 0.5f, 2.0f, 1.0f, false, false, 1, 0.44f }, // a mostly sideways wheel: right turns it down
+        { "lowCut", 0.5f, 0.0f, 1.0f, true, false, 1, 0.47f },  // the wheel says its direction is reversed
         { "lowCut", 0.99f, 0.0f, 1.0f, false, false, 1, 1.0f },
         { "highCut", 0.0f, 0.0f, -1.0f, false, false, 1, 0.03f }, // printed reversed
         { "lowCut", 0.5f, 0.0f, 1.0f, false, true, 1, 0.506f },   // Shift: a fifth of a notch's turn
