@@ -1,10 +1,10 @@
 #include "editor/DynamicBand.h"
 
 #include "editor/FaceplateWidgets.h"
+#include "engine/NumberText.h"
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 namespace
 {
@@ -49,14 +49,6 @@ juce::Rectangle<int> unionOfAreas (juce::Rectangle<int> a, juce::Rectangle<int> 
         return b;
 
     return b.isEmpty() ? a : a.getUnion (b);
-}
-
-/** The way a standard stream writes a number by default: six significant digits, no trailing zeros. */
-juce::String generalNumber (float value)
-{
-    std::ostringstream stream;
-    stream << value;
-    return juce::String (stream.str());
 }
 
 void showScale (FaceplateKnob& knob, int wantedMode)
@@ -211,8 +203,7 @@ juce::String DynamicBand::readoutText() const
     const juce::String minusSign (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
     const juce::String separator (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 
-    return "THRESH " + generalNumber (thresholdDb).replace ("-", minusSign) + " dB" + separator
-           + "cutting " + juce::String (juce::jmax (cut, 0.0f), 1) + " dB";
+    return "THRESH " + brannoval::numberText::general (thresholdDb).replace ("-", minusSign) + " dB" + separator + "cutting " + brannoval::numberText::fixed (juce::jmax (cut, 0.0f), 1) + " dB";
 }
 
 void DynamicBand::paintReadout (juce::Graphics& g, const juce::Font& font) const

@@ -1,6 +1,9 @@
 #include "KnobTestSupport.h"
 
+#include "tests/support/CommaDecimalLocale.h"
+
 #include <cmath>
+#include <optional>
 
 using namespace guiTests;
 using namespace knobTests;
@@ -113,11 +116,20 @@ TEST_F (BandRecord, ReadoutShowsThresholdAndCut)
         { -0.1f, -1.0f, "THRESH \xe2\x88\x92" "0.1 dB \xc2\xb7 cutting 0.0 dB" },
     };
 
-    for (const auto& c : cases)
+    // The same text whatever locale the host process has set.
+    for (const auto commaDecimals : { false, true })
     {
-        setDb (*band.thresholdParameter, c.thresholdDb);
-        band.cut = c.cutDb;
-        EXPECT_EQ (band.readoutText(), utf8 (c.expected));
+        std::optional<testSupport::CommaDecimalLocale> locale;
+
+        if (commaDecimals)
+            locale.emplace();
+
+        for (const auto& c : cases)
+        {
+            setDb (*band.thresholdParameter, c.thresholdDb);
+            band.cut = c.cutDb;
+            EXPECT_EQ (band.readoutText(), utf8 (c.expected)) << (commaDecimals ? "comma decimals" : "classic");
+        }
     }
 }
 
