@@ -89,6 +89,11 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
 
 DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
 {
+    // A band menu is a window of its own: it closes with the editor that opened it. While it is open
+    // it is the menu on screen, so closing every active menu closes just that one.
+    if (bandMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+
     // Detach first: no child may be left pointing at the look-and-feel member when it goes.
     setLookAndFeel (nullptr);
 }
@@ -162,10 +167,16 @@ void DruskStripAudioProcessorEditor::showDynamicMenu (int bandIndex)
     if (band.dynamicParameter == nullptr || band.thresholdParameter == nullptr)
         return;
 
+    bandMenuOpen = true;
     band.createMenu().showMenuAsync (juce::PopupMenu::Options(),
                                      [safeThis = juce::Component::SafePointer<DruskStripAudioProcessorEditor> (this), bandIndex] (int result)
                                      {
-                                         if (safeThis != nullptr && result == DynamicBand::toggleItemId)
+                                         if (safeThis == nullptr)
+                                             return;
+
+                                         safeThis->bandMenuOpen = false;
+
+                                         if (result == DynamicBand::toggleItemId)
                                              safeThis->dynamicBands[static_cast<size_t> (bandIndex)].toggleDynamic();
                                      });
 }

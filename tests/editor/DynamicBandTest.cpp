@@ -237,6 +237,28 @@ TEST_F (DynamicBandInEditor, DismissingTheMenuChangesNothing)
     EXPECT_EQ (gestures.begins, 0);
 }
 
+TEST_F (DynamicBandInEditor, TheMenuClosesWithTheEditor)
+{
+    // A host window of this process keeps the keyboard focus, so the menu has no lost focus to go on.
+    juce::Component hostWindow;
+    hostWindow.setBounds (0, 0, 200, 200);
+    hostWindow.setWantsKeyboardFocus (true);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+    hostWindow.grabKeyboardFocus();
+    ASSERT_TRUE (hostWindow.hasKeyboardFocus (false));
+
+    rightClick (knob ("lowMidGain"));
+    ASSERT_EQ (openMenuItems().size(), 2u);
+
+    editor.reset();
+    EXPECT_TRUE (pumpUntil ([]
+                            { return openMenuItems().empty(); },
+                            settleTimeoutMs));
+    EXPECT_FLOAT_EQ (normalised ("lowMidDynamic"), 0.0f);
+    hostWindow.removeFromDesktop();
+}
+
 TEST_F (DynamicBandInEditor, CtrlClickFlipsTheBandBetweenStaticAndDynamic)
 {
     auto& k = knob ("highMidGain");
