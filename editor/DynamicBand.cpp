@@ -1,6 +1,7 @@
 #include "editor/DynamicBand.h"
 
 #include "editor/FaceplateWidgets.h"
+#include "editor/LiveModifiers.h"
 #include "engine/NumberText.h"
 
 #include <cmath>
@@ -106,7 +107,8 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
         if (dynamic)
         {
-            const auto optionOverKnob = knob->isMouseOver (true) && juce::ModifierKeys::currentModifiers.isAltDown();
+            // The key itself, not the last event: Option pressed over a resting pointer shows at once.
+            const auto optionOverKnob = knob->isMouseOver (true) && liveModifiers::keys().isAltDown();
             wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
         }
 

@@ -425,25 +425,32 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
     mouse.setScreenPosition (k.localPointToGlobal (capCentre (k)));
     pumpUntil ([&k] { return k.isMouseOver (true); }, settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
-
-    const auto previousModifiers = juce::ModifierKeys::currentModifiers;
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
     tick();
-    EXPECT_EQ (k.shownMode, -1);
-    EXPECT_TRUE (k.alternateActive);
+    EXPECT_EQ (k.shownMode, 1);
+
+    // Option pressed over the resting pointer: the next tick shows the gain scale, before any event
+    // of the key or the pointer reaches the window.
+    {
+        HeldKey alt (HeldKey::leftAlt);
+        ASSERT_TRUE (alt.isHeld());
+        tick();
+        EXPECT_EQ (k.shownMode, -1);
+        EXPECT_TRUE (k.alternateActive);
+    }
+
+    tick();
+    EXPECT_EQ (k.shownMode, 1);
 
     // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
-    juce::ModifierKeys::currentModifiers = {};
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
     k.mouseDown (mouseAt (k, capCentre (k)));
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
-    k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
-    tick();
-    EXPECT_EQ (k.shownMode, -1);
+    {
+        HeldKey alt (HeldKey::leftAlt);
+        tick();
+        EXPECT_EQ (k.shownMode, 1);
+        k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
+        tick();
+        EXPECT_EQ (k.shownMode, -1);
+    }
 
-    juce::ModifierKeys::currentModifiers = previousModifiers;
     editor->removeFromDesktop();
 }
