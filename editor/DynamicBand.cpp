@@ -205,7 +205,9 @@ juce::String DynamicBand::readoutText() const
     const juce::String minusSign (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
     const juce::String separator (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 
-    return "THRESH " + brannoval::numberText::general (thresholdDb).replace ("-", minusSign) + " dB" + separator + "cutting " + brannoval::numberText::fixed (juce::jmax (cut, 0.0f), 1) + " dB";
+    const auto threshold = brannoval::numberText::general (thresholdDb).replace ("-", minusSign);
+    const auto cutting = brannoval::numberText::fixed (juce::jmax (cut, 0.0f), 1);
+    return "THRESH " + threshold + " dB" + separator + "cutting " + cutting + " dB";
 }
 
 void DynamicBand::paintReadout (juce::Graphics& g, const juce::Font& font) const
