@@ -1,10 +1,11 @@
 #include "editor/DynamicBand.h"
 
 #include "editor/FaceplateWidgets.h"
+#include "editor/LiveModifiers.h"
+#include "engine/NumberText.h"
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 namespace
 {
@@ -49,14 +50,6 @@ juce::Rectangle<int> unionOfAreas (juce::Rectangle<int> a, juce::Rectangle<int> 
         return b;
 
     return b.isEmpty() ? a : a.getUnion (b);
-}
-
-/** The way a standard stream writes a number by default: six significant digits, no trailing zeros. */
-juce::String generalNumber (float value)
-{
-    std::ostringstream stream;
-    stream << value;
-    return juce::String (stream.str());
 }
 
 void showScale (FaceplateKnob& knob, int wantedMode)
@@ -114,7 +107,8 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
         if (dynamic)
         {
-            const auto optionOverKnob = knob->isMouseOver (true) && juce::ModifierKeys::currentModifiers.isAltDown();
+            // The key itself, not the last event: Option pressed over a resting pointer shows at once.
+            const auto optionOverKnob = knob->isMouseOver (true) && liveModifiers::keys().isAltDown();
             wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
         }
 
@@ -226,8 +220,9 @@ juce::String DynamicBand::readoutText() const
     const juce::String minusSign (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
     const juce::String separator (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 
-    return "THRESH " + generalNumber (thresholdDb).replace ("-", minusSign) + " dB" + separator
-           + "cutting " + juce::String (juce::jmax (cut, 0.0f), 1) + " dB";
+    const auto threshold = brannoval::numberText::general (thresholdDb).replace ("-", minusSign);
+    const auto cutting = brannoval::numberText::fixed (juce::jmax (cut, 0.0f), 1);
+    return "THRESH " + threshold + " dB" + separator + "cutting " + cutting + " dB";
 }
 
 void DynamicBand::paintReadout (juce::Graphics& g, const juce::Font& font) const

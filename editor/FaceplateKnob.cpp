@@ -9,8 +9,13 @@ constexpr double dragUnitsForSweep = 220.0;
 constexpr double fineDragUnitsForSweep = 1100.0;
 constexpr double alternateDragUnitsForSweep = 352.0;
 constexpr double fineAlternateDragUnitsForSweep = 1760.0;
-constexpr double wheelSweepPerUnit = 0.6;
-constexpr double alternateWheelSweepPerUnit = 0.6 / 1.6;
+// The X11 peer reports one wheel notch as 50/256 of a unit; a notch turns a knob 3 % of its sweep.
+constexpr double wheelNotch = 50.0 / 256.0;
+constexpr double wheelSweepPerUnit = 0.03 / wheelNotch;
+// THRESH moves 1.6 times slower than the knob's own parameter, as it does under a drag.
+constexpr double alternateWheelSweepPerUnit = wheelSweepPerUnit / 1.6;
+// Shift refines the wheel as much as it refines a drag or an arrow key.
+constexpr double fineWheelFactor = 0.2;
 constexpr double wheelResyncDistance = 0.02;
 constexpr double alternateTopSnap = 0.97;
 constexpr float printedValueReach = 8.0f;
@@ -69,9 +74,23 @@ FaceplateKnob::FaceplateKnob (const FaceplateLayout::Knob& knob,
 
 FaceplateKnob::~FaceplateKnob()
 {
-    // A window closed in the middle of a THRESH drag still ends the host's gesture.
+    // A window closed in the middle of a drag still ends the host's gesture. The slider attachment
+    // that began a plain drag's gesture is gone by now, so the knob ends it for it.
     if (alternateDragging && alternateParameter != nullptr)
         alternateParameter->endChangeGesture();
+
+    if (sliderDragOpen)
+        mainParameter.endChangeGesture();
+}
+
+void FaceplateKnob::startedDragging()
+{
+    sliderDragOpen = true;
+}
+
+void FaceplateKnob::stoppedDragging()
+{
+    sliderDragOpen = false;
 }
 
 void FaceplateKnob::placeOnFaceplate()
@@ -262,6 +281,9 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
 
     dragPosition = valueToProportionOfLength (getValue());
     lastMousePosition = e.position;
+    // An Option-click returns to the default when released without moving; inside the slider's drag
+    // gesture, so that an Option-drag instead turns the knob from where it stands.
+    resetOnRelease = e.mods.isAltDown() && isDoubleClickReturnEnabled() && isEnabled();
     juce::Slider::mouseDown (e);
 }
 
@@ -294,6 +316,10 @@ void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
 
     const auto units = e.mods.isShiftDown() ? fineDragUnitsForSweep : dragUnitsForSweep;
     const auto delta = takeDelta();
+
+    if (delta != 0.0)
+        resetOnRelease = false;
+
     dragPosition = juce::jlimit (0.0, 1.0, dragPosition + (layoutKnob.reversed ? -delta : delta) / units);
     setValue (proportionOfLengthToValue (dragPosition), juce::sendNotificationSync);
 }
@@ -312,9 +338,15 @@ void FaceplateKnob::mouseUp (const juce::MouseEvent& e)
     }
 
     if (! pressHandled)
+    {
+        if (resetOnRelease)
+            setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
+
         juce::Slider::mouseUp (e);
+    }
 
     pressHandled = false;
+    resetOnRelease = false;
 }
 
 void FaceplateKnob::mouseDoubleClick (const juce::MouseEvent& e)
@@ -338,6 +370,9 @@ void FaceplateKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
     if (wheel.isReversed)
         w = -w;
+
+    if (e.mods.isShiftDown())
+        w *= fineWheelFactor;
 
     if (targetsAlternate (e.mods))
     {

@@ -31,6 +31,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
+    void startedDragging() override;
+    void stoppedDragging() override;
 
     /** The knob's position on its own printed sweep, 0 fully anticlockwise to 1 fully clockwise. */
     float scalePosition() const;
@@ -77,6 +79,10 @@ private:
     double alternateWheelPosition = -1.0;
     double dragPosition = 0.0;
     bool alternateDragging = false;
+    // An Option-press that has not moved yet: its release returns the knob to the default.
+    bool resetOnRelease = false;
+    // The slider's drag notification is open, so the host is inside a gesture of the main parameter.
+    bool sliderDragOpen = false;
     juce::Point<float> lastMousePosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceplateKnob)

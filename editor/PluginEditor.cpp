@@ -89,6 +89,11 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
 
 DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
 {
+    // A band menu is a window of its own: it closes with the editor that opened it. While it is open
+    // it is the menu on screen, so closing every active menu closes just that one.
+    if (bandMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+
     // Detach first: no child may be left pointing at the look-and-feel member when it goes.
     setLookAndFeel (nullptr);
 }
@@ -109,8 +114,9 @@ void DruskStripAudioProcessorEditor::addKnobs()
         faceplate.addAndMakeVisible (*knob);
         sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.apvts, entry.param, *knob));
 
-        // An Option-press that reaches the slider returns the knob to its default.
-        knob->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()), juce::ModifierKeys::altModifier);
+        // A double-click returns the knob to its default. The slider's own Option-click reset is off: it
+        // acted at the press, outside the drag; the knob resets an Option-click that does not move on release.
+        knob->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()), juce::ModifierKeys());
         knob->setPopupDisplayEnabled (true, true, &faceplate, knobPopupHoverTimeoutMs);
         knobs.push_back (std::move (knob));
     }
@@ -161,10 +167,16 @@ void DruskStripAudioProcessorEditor::showDynamicMenu (int bandIndex)
     if (band.dynamicParameter == nullptr || band.thresholdParameter == nullptr)
         return;
 
+    bandMenuOpen = true;
     band.createMenu().showMenuAsync (band.menuOptions(),
                                      [safeThis = juce::Component::SafePointer<DruskStripAudioProcessorEditor> (this), bandIndex] (int result)
                                      {
-                                         if (safeThis != nullptr && result == DynamicBand::toggleItemId)
+                                         if (safeThis == nullptr)
+                                             return;
+
+                                         safeThis->bandMenuOpen = false;
+
+                                         if (result == DynamicBand::toggleItemId)
                                              safeThis->dynamicBands[static_cast<size_t> (bandIndex)].toggleDynamic();
                                      });
 }

@@ -83,6 +83,8 @@ private:
     std::vector<std::unique_ptr<ChromeSwitch>> switches;
     std::atomic<float>* masterBypassValue = nullptr;
     float panelLight = 1.0f;
+    // A dynamic band menu this editor opened is on screen.
+    bool bandMenuOpen = false;
     std::array<DynamicBand, 4> dynamicBands;
     std::array<ReductionRing, 2> rings;
     // Declared after the widgets they bind, so that they go first.

@@ -9,9 +9,14 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/GainReductionMeter.cpp
     editor/InButton.cpp
     editor/KnobPainting.cpp
+    editor/LiveModifiers.cpp
     editor/MeterSourceButton.cpp
     editor/PluginEditor.cpp
     editor/ReductionRing.cpp
     editor/UpdateCheck.cpp
     editor/UpdateNotice.cpp
     editor/WindowSize.cpp)
+
+# Reads the window system through the framework's X11 connection: it needs the module header with the
+# X headers, which the shared precompiled header leaves out.
+set_source_files_properties(editor/LiveModifiers.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

@@ -26,14 +26,14 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
     layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, std::move (range), defaultValue, attributes));
 }
 
-// The framework's own text: as many decimals as the step has, cut to the length the host asks for.
+// The framework's text: as many decimals as the step has, cut to the length the host asks for.
 void addPlainParameter (Layout& layout, const juce::String& id, const juce::String& name, const juce::String& label,
                         float start, float end, float defaultValue, float step)
 {
     layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId (id), name,
                                                              juce::NormalisableRange<float> (start, end, step, 1.0f),
                                                              defaultValue,
-                                                             juce::AudioParameterFloatAttributes().withLabel (label)));
+                                                             juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (brannoval::formatPlain (step))));
 }
 
 // A continuous position over a value table; its text reads the table at that position.

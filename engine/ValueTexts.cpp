@@ -1,5 +1,7 @@
 #include "engine/ValueTexts.h"
 
+#include "engine/NumberText.h"
+
 #include <cmath>
 
 namespace brannoval
@@ -14,7 +16,7 @@ namespace
 
     juce::String fixed (float value, int decimals)
     {
-        return juce::String (static_cast<double> (value), decimals);
+        return numberText::fixed (static_cast<double> (value), decimals);
     }
 
     juce::String wholeText (double value)
@@ -130,14 +132,14 @@ juce::String formatShape (float value)
     if (value < 0.4f)
     {
         const auto q = 0.7071068 + (1.4 - 0.7071068) * static_cast<double> (value) / 0.4;
-        return "SHELF " + juce::String (q, 1);
+        return "SHELF " + numberText::fixed (q, 1);
     }
 
     if (value < 0.5f)
         return "SHELF / BELL";
 
     const auto q = 0.7 * std::pow (4.0 / 0.7, (static_cast<double> (value) - 0.5) * 2.0);
-    return "BELL Q " + juce::String (q, 1);
+    return "BELL Q " + numberText::fixed (q, 1);
 }
 
 juce::String formatQ (float value)
@@ -161,6 +163,30 @@ juce::String formatLimit (float value)
 juce::String formatWidth (float value)
 {
     return wholeText (value) + " %";
+}
+
+std::function<juce::String (float, int)> formatPlain (float step)
+{
+    // Counted as the framework counts them: the step's digits up to the seventh decimal.
+    auto decimals = 7;
+
+    if (juce::approximatelyEqual (std::abs (step - std::floor (step)), 0.0f))
+    {
+        decimals = 0;
+    }
+    else
+    {
+        auto digits = std::abs (juce::roundToInt (step * std::pow (10.0, decimals)));
+
+        for (; digits % 10 == 0 && decimals > 0; digits /= 10)
+            --decimals;
+    }
+
+    return [decimals] (float value, int maximumLength)
+    {
+        const auto text = decimals > 0 ? numberText::fixed (value, decimals) : numberText::general (value);
+        return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+    };
 }
 
 juce::NormalisableRange<float> printedStepsRange (std::vector<float> steps)

@@ -4,6 +4,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace brannoval
@@ -68,6 +69,10 @@ juce::String formatQ (float value);
 juce::String formatRatio (float value);
 juce::String formatLimit (float value);
 juce::String formatWidth (float value);
+
+/** The framework's text for a plain parameter with the given step: as many decimals as the step has,
+    or at most six significant digits for a whole step, cut to the length a host asks for (0: whole). */
+std::function<juce::String (float value, int maximumLength)> formatPlain (float step);
 
 /** Knob travel split evenly between printed values, moving linearly inside each step. */
 juce::NormalisableRange<float> printedStepsRange (std::vector<float> steps);

@@ -281,13 +281,24 @@ void PresetBar::openHelp()
         return;
 
     tipsPanel = std::make_unique<TipsPanel> (tips, sections, typeface);
+    coverEditorWithTipsPanel (*parent);
+    parent->addAndMakeVisible (*tipsPanel);
+    tipsPanel->grabKeyboardFocus();
+}
 
+void PresetBar::coverEditorWithTipsPanel (juce::Component& editor)
+{
     // The overlay covers the whole editor, in the bar's own units.
     const auto transform = getTransform();
     tipsPanel->setTransform (transform);
-    tipsPanel->setBounds (parent->getLocalBounds().toFloat().transformedBy (transform.inverted()).getSmallestIntegerContainer());
-    parent->addAndMakeVisible (*tipsPanel);
-    tipsPanel->grabKeyboardFocus();
+    tipsPanel->setBounds (editor.getLocalBounds().toFloat().transformedBy (transform.inverted()).getSmallestIntegerContainer());
+}
+
+void PresetBar::parentSizeChanged()
+{
+    // The editor has given the bar its new scale by now; an open overlay follows the window.
+    if (auto* parent = getParentComponent(); parent != nullptr && tipsPanel != nullptr && tipsPanel->getParentComponent() == parent)
+        coverEditorWithTipsPanel (*parent);
 }
 
 void PresetBar::timerCallback()

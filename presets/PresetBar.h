@@ -67,6 +67,7 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    void parentSizeChanged() override;
 
     /** The current preset while it is an existing user preset file of this product. */
     std::optional<PresetManager::Entry> currentUserEntry() const;
@@ -129,6 +130,8 @@ private:
     void timerCallback() override;
     void save();
     void openHelp();
+    /** Gives the help overlay the bar's scale and bounds that cover the whole editor. */
+    void coverEditorWithTipsPanel (juce::Component& editor);
     void pick (const PresetManager::Entry& entry);
     void saveNow (const juce::String& name);
     void deleteFile (const PresetManager::Entry& entry);

@@ -1,5 +1,7 @@
 #include "state/StateXml.h"
 
+#include "engine/NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -41,11 +43,37 @@ namespace
             child->setAttribute (valueId, serialiseDouble (defaultValue));
         }
     }
+
+    // The framework writes a tree's doubles through the host process's C++ locale ("0,5" under a
+    // German one), which its own reader does not take back: they are written again here.
+    void writeDoublesWithADecimalPoint (const juce::ValueTree& tree, juce::XmlElement& element)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+
+            if (const auto& value = tree.getProperty (name); value.isDouble())
+                element.setAttribute (name, serialiseDouble (static_cast<double> (value)));
+        }
+
+        auto* childElement = element.getFirstChildElement();
+
+        for (const auto& child : tree)
+        {
+            if (childElement == nullptr)
+                return;
+
+            writeDoublesWithADecimalPoint (child, *childElement);
+            childElement = childElement->getNextElement();
+        }
+    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> toXml (juce::AudioProcessorValueTreeState& parameters, int version)
 {
-    auto element = parameters.copyState().createXml();
+    const auto tree = parameters.copyState();
+    auto element = tree.createXml();
+    writeDoublesWithADecimalPoint (tree, *element);
     element->setAttribute (stateVersionId, version);
     return element;
 }
@@ -98,8 +126,7 @@ juce::String serialiseDouble (double value)
     if (!std::isfinite (value))
         return std::isnan (value) ? "nan" : (value > 0 ? "inf" : "-inf");
 
-    // A var holding a double writes itself with exactly the framework's conversion.
-    return juce::var (value).toString();
+    return numberText::serialised (value);
 }
 
 } // namespace brannoval::state

@@ -25,7 +25,7 @@ void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const
 int storedVersion (const juce::XmlElement& element);
 
 /** The framework's text for a double property: 16 significant digits with trailing zeros removed, a
-    whole number with ".0", exponent form outside 1e-5..1e6. */
+    whole number with ".0", exponent form outside 1e-5..1e6; with a decimal point in any locale. */
 juce::String serialiseDouble (double value);
 
 } // namespace brannoval::state

@@ -1,6 +1,9 @@
 #include "KnobTestSupport.h"
 
+#include "tests/support/CommaDecimalLocale.h"
+
 #include <cmath>
+#include <optional>
 
 using namespace guiTests;
 using namespace knobTests;
@@ -113,11 +116,20 @@ TEST_F (BandRecord, ReadoutShowsThresholdAndCut)
         { -0.1f, -1.0f, "THRESH \xe2\x88\x92" "0.1 dB \xc2\xb7 cutting 0.0 dB" },
     };
 
-    for (const auto& c : cases)
+    // The same text whatever locale the host process has set.
+    for (const auto commaDecimals : { false, true })
     {
-        setDb (*band.thresholdParameter, c.thresholdDb);
-        band.cut = c.cutDb;
-        EXPECT_EQ (band.readoutText(), utf8 (c.expected));
+        std::optional<testSupport::CommaDecimalLocale> locale;
+
+        if (commaDecimals)
+            locale.emplace();
+
+        for (const auto& c : cases)
+        {
+            setDb (*band.thresholdParameter, c.thresholdDb);
+            band.cut = c.cutDb;
+            EXPECT_EQ (band.readoutText(), utf8 (c.expected)) << (commaDecimals ? "comma decimals" : "classic");
+        }
     }
 }
 
@@ -223,6 +235,28 @@ TEST_F (DynamicBandInEditor, DismissingTheMenuChangesNothing)
     EXPECT_TRUE (openMenuItems().empty());
     EXPECT_FLOAT_EQ (normalised ("highDynamic"), 0.0f);
     EXPECT_EQ (gestures.begins, 0);
+}
+
+TEST_F (DynamicBandInEditor, TheMenuClosesWithTheEditor)
+{
+    // A host window of this process keeps the keyboard focus, so the menu has no lost focus to go on.
+    juce::Component hostWindow;
+    hostWindow.setBounds (0, 0, 200, 200);
+    hostWindow.setWantsKeyboardFocus (true);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+    hostWindow.grabKeyboardFocus();
+    ASSERT_TRUE (hostWindow.hasKeyboardFocus (false));
+
+    rightClick (knob ("lowMidGain"));
+    ASSERT_EQ (openMenuItems().size(), 2u);
+
+    editor.reset();
+    EXPECT_TRUE (pumpUntil ([]
+                            { return openMenuItems().empty(); },
+                            settleTimeoutMs));
+    EXPECT_FLOAT_EQ (normalised ("lowMidDynamic"), 0.0f);
+    hostWindow.removeFromDesktop();
 }
 
 TEST_F (DynamicBandInEditor, CtrlClickFlipsTheBandBetweenStaticAndDynamic)
@@ -357,10 +391,10 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     k.mouseUp (mouseAt (k, local (k, thresholdLabel.getCentre()), {}));
     EXPECT_NEAR (value ("lowDynamicThreshold"), -24.0f, 0.3f);
 
-    // The wheel and a double-click.
+    // The wheel, 1.6 times finer on THRESH than on the gain, and a double-click.
     setNormalised ("lowDynamicThreshold", 0.5f);
-    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, 1.0f / 6.0f));
-    EXPECT_NEAR (value ("lowDynamicThreshold"), -10.5f, 1.0e-4);
+    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, 2.0f * linuxWheelNotch));
+    EXPECT_NEAR (value ("lowDynamicThreshold"), -11.1f, 1.0e-4);
     k.mouseDoubleClick (mouseAt (k, capCentre (k), juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
     EXPECT_FLOAT_EQ (normalised ("lowGain"), 0.5f);
@@ -391,25 +425,32 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
     mouse.setScreenPosition (k.localPointToGlobal (capCentre (k)));
     pumpUntil ([&k] { return k.isMouseOver (true); }, settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
-
-    const auto previousModifiers = juce::ModifierKeys::currentModifiers;
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
     tick();
-    EXPECT_EQ (k.shownMode, -1);
-    EXPECT_TRUE (k.alternateActive);
+    EXPECT_EQ (k.shownMode, 1);
+
+    // Option pressed over the resting pointer: the next tick shows the gain scale, before any event
+    // of the key or the pointer reaches the window.
+    {
+        HeldKey alt (HeldKey::leftAlt);
+        ASSERT_TRUE (alt.isHeld());
+        tick();
+        EXPECT_EQ (k.shownMode, -1);
+        EXPECT_TRUE (k.alternateActive);
+    }
+
+    tick();
+    EXPECT_EQ (k.shownMode, 1);
 
     // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
-    juce::ModifierKeys::currentModifiers = {};
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
     k.mouseDown (mouseAt (k, capCentre (k)));
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
-    k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
-    tick();
-    EXPECT_EQ (k.shownMode, -1);
+    {
+        HeldKey alt (HeldKey::leftAlt);
+        tick();
+        EXPECT_EQ (k.shownMode, 1);
+        k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
+        tick();
+        EXPECT_EQ (k.shownMode, -1);
+    }
 
-    juce::ModifierKeys::currentModifiers = previousModifiers;
     editor->removeFromDesktop();
 }

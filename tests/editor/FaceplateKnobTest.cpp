@@ -148,50 +148,58 @@ struct WheelCase
 {
     const char* param;
     float startNormalised;
-    float deltaX, deltaY;
+    float notchesX, notchesY;
     bool reversedWheel;
+    bool fine;
     int steps;
     float expectedNormalised;
 };
 
-TEST_F (KnobInput, WheelTurnsBySixTenthsOfTheSweepPerUnit)
+TEST_F (KnobInput, WheelNotchTurnsThreePercentOfTheSweep)
 {
     const std::vector<WheelCase> cases {
-        { "lowCut", 0.0f, 0.0f, 0.1f, false, 1, 0.06f },
-        { "lowCut", 0.5f, 0.0f, -0.1f, false, 3, 0.32f },
-        { "lowCut", 0.5f, 0.2f, 0.1f, false, 1, 0.38f },   // a mostly sideways wheel: right turns it down
-        { "lowCut", 0.5f, 0.0f, 0.1f, true, 1, 0.44f },    // the wheel says its direction is reversed
-        { "lowCut", 0.9f, 0.0f, 1.0f, false, 1, 1.0f },
-        { "highCut", 0.0f, 0.0f, -0.1f, false, 1, 0.06f }, // printed reversed
+        { "lowCut", 0.0f, 0.0f, 1.0f, false, false, 1, 0.03f },
+        { "lowCut", 0.5f, 0.0f, -1.0f, false, false, 3, 0.41f },
+        { "lowCut", 0.5f, 2.0f, 1.0f, false, false, 1, 0.44f }, // a mostly sideways wheel: right turns it down
+        { "lowCut", 0.5f, 0.0f, 1.0f, true, false, 1, 0.47f },  // the wheel says its direction is reversed
+        { "lowCut", 0.99f, 0.0f, 1.0f, false, false, 1, 1.0f },
+        { "highCut", 0.0f, 0.0f, -1.0f, false, false, 1, 0.03f }, // printed reversed
+        { "lowCut", 0.5f, 0.0f, 1.0f, false, true, 1, 0.506f },   // Shift: a fifth of a notch's turn
         // Fine steps accumulate although each one is smaller than the parameter's 0.1 dB step.
-        { "inputGain", 0.5f, 0.0f, 0.01f, false, 10, (1.4f + 12.0f) / 24.0f },
+        { "inputGain", 0.5f, 0.0f, 1.0f, false, true, 10, (1.4f + 12.0f) / 24.0f },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.param) + " " + juce::String (c.deltaX) + "/" + juce::String (c.deltaY));
+        SCOPED_TRACE (juce::String (c.param) + " " + juce::String (c.notchesX) + "/" + juce::String (c.notchesY) + (c.fine ? " fine" : ""));
         setNormalised (c.param, c.startNormalised);
         auto& k = knob (c.param);
+        const auto mods = c.fine ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
 
         for (int i = 0; i < c.steps; ++i)
-            k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (c.deltaX, c.deltaY, c.reversedWheel));
+            k.mouseWheelMove (mouseAt (k, capCentre (k), mods), wheelOf (c.notchesX * linuxWheelNotch, c.notchesY * linuxWheelNotch, c.reversedWheel));
 
         EXPECT_NEAR (normalised (c.param), c.expectedNormalised, 1.0e-3);
         EXPECT_EQ (gestures.begins, c.steps);
         EXPECT_EQ (gestures.ends, c.steps);
     }
+
+    // An EQ gain knob turns 0.7 dB a notch.
+    setNormalised ("lowGain", 0.5f);
+    knob ("lowGain").mouseWheelMove (mouseAt (knob ("lowGain"), capCentre (knob ("lowGain")), {}), wheelOf (0.0f, linuxWheelNotch));
+    EXPECT_NEAR (value ("lowGain"), 0.7f, 1.0e-4);
 }
 
 TEST_F (KnobInput, WheelStartsFromWhereTheHostMovedTheParameter)
 {
     auto& k = knob ("lowCut");
     setNormalised ("lowCut", 0.2f);
-    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, 0.1f));
-    EXPECT_NEAR (normalised ("lowCut"), 0.26f, 1.0e-4);
+    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, linuxWheelNotch));
+    EXPECT_NEAR (normalised ("lowCut"), 0.23f, 1.0e-4);
 
     setNormalised ("lowCut", 0.7f);
-    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, 0.1f));
-    EXPECT_NEAR (normalised ("lowCut"), 0.76f, 1.0e-4);
+    k.mouseWheelMove (mouseAt (k, capCentre (k), {}), wheelOf (0.0f, linuxWheelNotch));
+    EXPECT_NEAR (normalised ("lowCut"), 0.73f, 1.0e-4);
 }
 
 TEST_F (KnobInput, ArrowKeysStepTheParameter)
@@ -246,7 +254,7 @@ TEST_F (KnobInput, ArrowKeysMoveAFewStepParameterOneStepEvenWithShift)
     EXPECT_FLOAT_EQ (normalised ("transientPosition"), 1.0f);
 }
 
-TEST_F (KnobInput, DoubleClickAndOptionPressReturnToTheDefault)
+TEST_F (KnobInput, DoubleClickReturnsToTheDefault)
 {
     auto& frequency = knob ("lowFreq");
     setNormalised ("lowFreq", 1.0f);
@@ -254,16 +262,69 @@ TEST_F (KnobInput, DoubleClickAndOptionPressReturnToTheDefault)
     EXPECT_FLOAT_EQ (value ("lowFreq"), 2.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
+}
 
-    // The Option-press resets at once; a drag that follows continues from where the knob was before.
-    auto& gain = knob ("inputGain");
-    setNormalised ("inputGain", 0.75f);
+TEST_F (KnobInput, OptionClickResetsOnReleaseAndOptionDragTurnsFromTheCurrentValueInOneGesture)
+{
+    struct Case
+    {
+        const char* param;
+        bool dynamicBand;
+        std::vector<float> upSteps;
+        juce::StringArray expectedEvents;
+    };
+
+    // From 0.75; 22 units up turn a tenth of the sweep. The host hears one gesture around every change.
+    const std::vector<Case> cases {
+        { "inputGain", false, {}, { "begin inputGain", "inputGain = 0.500", "end inputGain" } },
+        { "inputGain", false, { 22.0f }, { "begin inputGain", "inputGain = 0.850", "end inputGain" } },
+        { "inputGain", false, { 11.0f, 11.0f }, { "begin inputGain", "inputGain = 0.800", "inputGain = 0.850", "end inputGain" } },
+        { "lowGain", true, {}, { "begin lowGain", "lowGain = 0.500", "end lowGain" } },
+        { "lowGain", true, { 22.0f }, { "begin lowGain", "lowGain = 0.850", "end lowGain" } },
+    };
+
+    auto& strip = dynamic_cast<DruskStripAudioProcessorEditor&> (*editor);
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
-    gain.mouseDown (mouseAt (gain, capCentre (gain), alt));
-    EXPECT_FLOAT_EQ (value ("inputGain"), 0.0f);
-    gain.mouseDrag (mouseAt (gain, capCentre (gain).translated (0.0f, -22.0f), juce::ModifierKeys::leftButtonModifier));
-    gain.mouseUp (mouseAt (gain, capCentre (gain).translated (0.0f, -22.0f), {}));
-    EXPECT_NEAR (value ("inputGain"), 8.4f, 1.0e-4);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.param) + " moved " + juce::String (static_cast<int> (c.upSteps.size())));
+        parameter ("lowDynamic").setValueNotifyingHost (c.dynamicBand ? 1.0f : 0.0f);
+        strip.updateDynamicBand (0);
+        setNormalised ("lowDynamicThreshold", 0.5f);
+        setNormalised (c.param, 0.75f);
+        auto& k = knob (c.param);
+        const auto press = capCentre (k);
+        auto position = press;
+
+        k.mouseDown (mouseAt (k, press, alt));
+        EXPECT_FLOAT_EQ (normalised (c.param), 0.75f); // nothing changes before it is known whether the press moves
+
+        for (auto up : c.upSteps)
+        {
+            position.y -= up;
+            k.mouseDrag (mouseEvent (k, position, press, true, alt));
+        }
+
+        k.mouseUp (mouseEvent (k, position, press, position != press, juce::ModifierKeys::altModifier));
+
+        EXPECT_EQ (gestures.events.joinIntoString (", "), c.expectedEvents.joinIntoString (", "));
+        EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
+    }
+}
+
+TEST_F (KnobInput, ClosingTheEditorDuringADragEndsTheHostGesture)
+{
+    auto& k = knob ("inputGain");
+    setNormalised ("inputGain", 0.5f);
+
+    k.mouseDown (mouseAt (k, capCentre (k)));
+    k.mouseDrag (mouseEvent (k, capCentre (k).translated (0.0f, -22.0f), capCentre (k), true));
+    EXPECT_EQ (gestures.begins, 1);
+    editor.reset();
+
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (gestures.events.joinIntoString (", "), "begin inputGain, inputGain = 0.600, end inputGain");
 }
 
 TEST_F (KnobInput, ValuePopupShowsTheValueTextAboveTheKnobWhileDragging)

@@ -310,4 +310,29 @@ TEST (HelpFromTheEditor, TheHelpButtonCoversTheWholeWindowWithTheEditorsTexts)
     ASSERT_EQ (panels.size(), 1u);
     EXPECT_TRUE (panels.front()->isVisible());
 }
+
+TEST (HelpFromTheEditor, TheOverlayFollowsTheWindowWhenTheHostResizesIt)
+{
+    DruskStripAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    auto& bar = *childrenOfType<PresetBar> (*editor).front();
+    click (bar, { 1568.0f, 26.0f });
+    auto* panel = childrenOfType<PresetBar::TipsPanel> (*editor).front();
+
+    for (const auto& size : { juce::Point<int> (1800, 871), juce::Point<int> (1200, 581), juce::Point<int> (2400, 1161) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+
+        EXPECT_EQ (panel->getTransform(), bar.getTransform());
+        const auto covered = editor->getLocalArea (panel, panel->getLocalBounds());
+        EXPECT_TRUE (covered.contains (editor->getLocalBounds())) << covered.toString();
+        EXPECT_LE (covered.getWidth() - editor->getWidth(), 1);
+        EXPECT_LE (covered.getHeight() - editor->getHeight(), 1);
+        // The card and its text keep their design layout at every size, the panel's rounding aside.
+        const auto text = panel->getViewport().getBounds();
+        EXPECT_EQ (text.withHeight (636), juce::Rectangle<int> (70, 86, 1460, 636));
+        EXPECT_NEAR (text.getHeight(), 636, 1);
+    }
+}
 } // namespace

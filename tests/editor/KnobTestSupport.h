@@ -10,6 +10,9 @@
 /** Mouse wheels as a host delivers them to a knob, and a listener that counts the host's gestures. */
 namespace knobTests
 {
+/** One notch of a mouse wheel, as the X11 window system reports it. */
+inline constexpr float linuxWheelNotch = 50.0f / 256.0f;
+
 inline juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool reversed = false)
 {
     juce::MouseWheelDetails wheel {};
@@ -21,16 +24,46 @@ inline juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool reverse
     return wheel;
 }
 
-/** Counts the change gestures the host is told about. */
+/** Counts the change gestures the host is told about, and keeps what the host hears in order:
+    "begin ID", "ID = normalised value" with three decimals, "end ID". */
 struct GestureCounter : public juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float newValue) override
+    {
+        events.add (idOf (p, index) + " = " + juce::String (newValue, 3));
+    }
+
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
+    {
+        ++begins;
+        events.add ("begin " + idOf (p, index));
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override
+    {
+        ++ends;
+        events.add ("end " + idOf (p, index));
+    }
+
+    void clear()
+    {
+        begins = ends = 0;
+        events.clear();
+    }
+
+    static juce::String idOf (juce::AudioProcessor* p, int index)
+    {
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p->getParameters()[index]))
+            return withId->paramID;
+
+        return juce::String (index);
+    }
 
     int begins = 0;
     int ends = 0;
+    juce::StringArray events;
 };
 
 /** A real processor with its editor open, and access to the knobs on its faceplate. */
@@ -60,7 +93,7 @@ protected:
     void setNormalised (const juce::String& id, float v)
     {
         parameter (id).setValueNotifyingHost (v);
-        gestures.begins = gestures.ends = 0;
+        gestures.clear();
     }
 
     /** The cap's centre in the knob's own coordinates. */

@@ -1,8 +1,10 @@
 #include "engine/PluginProcessor.h"
 #include "engine/ValueTexts.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace
@@ -274,6 +276,33 @@ TEST_F (ParameterLayoutTest, PlainParametersShowTheFrameworkText)
     EXPECT_EQ (parameter ("tapeSaturation").getLabel(), "%");
     EXPECT_EQ (textAt ("limit", -3.0f), "-3.0 dB");
     EXPECT_EQ (textAt ("punch", 35.0f), "+35");
+}
+
+TEST_F (ParameterLayoutTest, EveryTextIsTheSameUnderACommaDecimalLocale)
+{
+    const float positions[] { 0.0f, 0.13f, 0.37f, 0.5f, 0.81f, 1.0f };
+    juce::StringArray classic;
+
+    for (const auto commaDecimals : { false, true })
+    {
+        std::optional<testSupport::CommaDecimalLocale> locale;
+
+        if (commaDecimals)
+            locale.emplace();
+
+        juce::StringArray texts;
+
+        for (auto* p : processor.getParameters())
+            for (const auto position : positions)
+                texts.add (p->getName (64) + ": " + p->getText (position, 1024) + " / " + p->getText (position, 3));
+
+        if (commaDecimals)
+            EXPECT_EQ (texts.joinIntoString ("\n"), classic.joinIntoString ("\n"));
+        else
+            classic = texts;
+    }
+
+    EXPECT_TRUE (classic.contains ("Low Bell: -3.1 / -3."));
 }
 
 TEST_F (ParameterLayoutTest, TypedTextIsReadInTheParametersOwnUnits)

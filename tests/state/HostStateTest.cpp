@@ -1,6 +1,7 @@
 #include "StateTestHelpers.h"
 
 #include "state/StateXml.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <chrono>
 
@@ -212,6 +213,24 @@ TEST (HostState, RoundTripRestoresValuesPresetFlagAndMeters)
         EXPECT_EQ (after.meterSource, before.meterSource) << c.name;
         EXPECT_EQ (copy->getCurrentProgram(), c.program) << c.name;
     }
+}
+
+TEST (HostState, ACommaDecimalLocaleWritesTheSameBlockAndReadsItBack)
+{
+    auto original = instanceWithState();
+    setValue (*original, "highMidQ", 2.37f);
+    setValue (*original, "lowGain", -7.3f);
+    const auto classicBlock = saveState (*original);
+    const auto classicSnapshot = Snapshot::of (*original);
+
+    testSupport::CommaDecimalLocale commaDecimals;
+    const auto block = saveState (*original);
+    EXPECT_EQ (block.toString(), classicBlock.toString());
+
+    auto copy = makeProcessor();
+    restore (*copy, block);
+    EXPECT_TRUE (Snapshot::of (*copy) == classicSnapshot);
+    EXPECT_FLOAT_EQ (valueOf (*copy, "highMidQ"), 2.37f);
 }
 
 TEST (HostState, ModifiedFlagReadsItsFirstCharacter)

@@ -35,6 +35,31 @@ void click (juce::Component& target, juce::Point<float> position);
     a test program has none, so it installs this one before opening windows. */
 void tolerateBareXServer();
 
+/** Holds a key down on the X server itself, as a user's keyboard does, for as long as it lives. No
+    event of it reaches this process's windows before the message loop turns. */
+class HeldKey
+{
+public:
+    /** `keySymbol` is an X key symbol, such as 0xffe9 for the left Alt key. */
+    explicit HeldKey (unsigned long keySymbol);
+    ~HeldKey();
+
+    HeldKey (const HeldKey&) = delete;
+    HeldKey& operator= (const HeldKey&) = delete;
+
+    /** False when the server could not be reached or offers no way to press keys. */
+    bool isHeld() const noexcept { return held; }
+
+    static constexpr unsigned long leftAlt = 0xffe9;
+
+private:
+    void press (bool down);
+
+    void* display = nullptr;
+    unsigned int keyCode = 0;
+    bool held = false;
+};
+
 /** Runs the message loop until nothing is pending, and on for at least `forMs` milliseconds. */
 void pumpMessages (int forMs = 0);
 
