@@ -13,5 +13,6 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/PluginEditor.cpp
     editor/ReductionRing.cpp
     editor/UpdateCheck.cpp
+    editor/UpdateCheckFetch.cpp
     editor/UpdateNotice.cpp
     editor/WindowSize.cpp)
