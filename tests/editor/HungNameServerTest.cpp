@@ -72,7 +72,10 @@ TEST (ClosingWhileANameLookupHangs, TheLastInstanceClosesAtOnce)
 
     auto processor = std::make_unique<DruskStripAudioProcessor>();
     auto* check = processor->sharedUpdateCheck->check.get();
-    ASSERT_NE (check, nullptr);
+
+    if (check == nullptr)
+        GTEST_SKIP() << "built without the update check";
+
     check->start();
     ASSERT_TRUE (guiTests::pumpUntil ([&] { return nameServer.queries() > 0; }, 5000)) << "the check never asked for the name";
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 
 namespace
 {
@@ -17,6 +19,9 @@ using namespace guiTests;
 constexpr juce::int64 hourMs = 60 * 60 * 1000;
 constexpr juce::int64 dayMs = 24 * hourMs;
 const juce::String product { "Brannoval Channel Strip" };
+
+// A build made with an empty site has no check: its processors hold none.
+const bool builtWithSite = std::string_view (BRANNOVAL_UPDATE_SITE).size() > 0;
 
 // One identity for the whole run: making keys takes a moment.
 const LoopbackIdentity& trustedIdentity()
@@ -594,6 +599,9 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
 
 TEST_F (UpdateCheckWithServer, AnEditorClosedBeforeItsFirstTickAsksNothing)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n" } } });
     useServer (server);
 
@@ -624,6 +632,9 @@ TEST_F (UpdateCheckWithServer, AnEditorClosedBeforeItsFirstTickAsksNothing)
 
 TEST_F (UpdateCheckWithServer, AnEditorStartsTheCheckAtItsFirstTick)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n" } } });
     useServer (server);
     writeStaleCache ({});
@@ -671,6 +682,9 @@ TEST_F (UpdateCheckWithServer, TheBuildsVersionIsTheOneComparedAndShown)
 //==============================================================================
 TEST_F (UpdateCheckWithServer, ProcessorsShareOneCheckThatOutlivesAllButTheLast)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     auto first = std::make_unique<DruskStripAudioProcessor>();
     const DruskStripAudioProcessor second;
 
@@ -684,6 +698,9 @@ TEST_F (UpdateCheckWithServer, ProcessorsShareOneCheckThatOutlivesAllButTheLast)
 
 TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAnswer)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n", {}, 1500 } } });
     useServer (server);
     writeStaleCache ({});
@@ -723,6 +740,27 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     ASSERT_TRUE (pumpUntil ([&] { return ! notices[0]->isPolling() && ! notices[1]->isPolling(); }, 2000));
     EXPECT_LT (juce::Time::getMillisecondCounter() - flagSet, 1200u);
     EXPECT_EQ (server.requestedPaths().size(), 1);
+}
+
+TEST (UpdateCheckBuild, ProcessorsHoldACheckExactlyWhenTheBuildNamesASite)
+{
+    const DruskStripAudioProcessor processor;
+    EXPECT_EQ (processor.sharedUpdateCheck->check != nullptr, builtWithSite);
+}
+
+TEST (UpdateCheckBuild, WithoutASiteTheEditorsNoticeNeitherPollsNorShows)
+{
+    if (builtWithSite)
+        GTEST_SKIP() << "built with the update check";
+
+    DruskStripAudioProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    pumpMessages (200);
+
+    auto* notice = findChild<UpdateNotice> (*editor);
+    ASSERT_NE (notice, nullptr);
+    EXPECT_FALSE (notice->isPolling());
+    EXPECT_FALSE (notice->hitTest (10, 10));
 }
 
 //==============================================================================
