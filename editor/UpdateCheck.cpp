@@ -45,21 +45,28 @@ bool isStrictUtf8 (const void* data, size_t size)
     return true;
 }
 
-// The size of a body cut at the answer cap without the last character, which the cut may have split.
-size_t withoutLastCharacter (const juce::MemoryBlock& body)
+// The size of a body cut at the answer's limit without the character that the cut may have split.
+size_t completeCharactersSize (const juce::MemoryBlock& body)
 {
-    auto size = body.getSize();
+    const auto* bytes = static_cast<const juce::uint8*> (body.getData());
+    const auto size = body.getSize();
+    auto start = size;
 
-    while (size > 0 && (static_cast<juce::uint8> (body[size - 1]) & 0xc0) == 0x80)
-        --size;
+    while (start > 0 && size - start < 3 && (bytes[start - 1] & 0xc0) == 0x80)
+        --start;
 
-    return size > 0 ? size - 1 : 0;
+    if (start-- == 0)
+        return size;
+
+    const auto lead = bytes[start];
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    return start + length > size ? start : size;
 }
 
 // The answer's text, or an empty string when it is not well-formed UTF-8.
 juce::String decodeAnswer (const UpdateCheckFetch::Answer& answer)
 {
-    const auto size = answer.cut ? withoutLastCharacter (answer.body) : answer.body.getSize();
+    const auto size = answer.cut ? completeCharactersSize (answer.body) : answer.body.getSize();
 
     if (! isStrictUtf8 (answer.body.getData(), size))
         return {};
