@@ -286,11 +286,14 @@ TEST (UpdateCheckCache, LivesInTheMakersCacheFolder)
     EXPECT_EQ (check.cacheFile, expected);
 }
 
-TEST (UpdateCheckAddresses, AreBuiltOnTheSecureSite)
+TEST (UpdateCheckAddresses, AreBuiltOnTheSiteTheBuildNames)
 {
+    const juce::String site { BRANNOVAL_UPDATE_SITE };
+    EXPECT_EQ (UpdateCheck::siteUrl, site);
+
     const UpdateCheck check;
-    EXPECT_EQ (check.versionsUrl, "https://brannoval.com/downloads/versions.txt");
-    EXPECT_EQ (check.downloadUrl, "https://brannoval.com/download/channel-strip/");
+    EXPECT_EQ (check.versionsUrl, site + "/downloads/versions.txt");
+    EXPECT_EQ (check.downloadUrl, site + "/download/channel-strip/");
 }
 
 //==============================================================================
@@ -757,7 +760,7 @@ TEST (UpdateCheckBuild, WithoutASiteTheEditorsNoticeNeitherPollsNorShows)
     const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
     pumpMessages (200);
 
-    auto* notice = findChild<UpdateNotice> (*editor);
+    auto* notice = findChild<UpdateNotice> (faceplateOf (*editor));
     ASSERT_NE (notice, nullptr);
     EXPECT_FALSE (notice->isPolling());
     EXPECT_FALSE (notice->hitTest (10, 10));
@@ -836,11 +839,14 @@ TEST_F (UpdateNoticeTest, TakesClicksOnlyWhileAnUpdateIsShown)
 
 TEST_F (UpdateNoticeTest, AClickOnAShownNoticeOpensTheDownloadPage)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without a download page";
+
     const RecordingBrowser browser;
     check.updateAvailable = true;
 
     click (notice, { 30.0f, 10.0f });
-    EXPECT_EQ (browser.opened (3000), "https://brannoval.com/download/channel-strip/");
+    EXPECT_EQ (browser.opened (3000), check.downloadUrl);
 }
 
 TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)
