@@ -120,7 +120,10 @@ juce::String UpdateCheck::certificateAuthorities;
 
 std::unique_ptr<UpdateCheck> UpdateCheck::createIfBuilt()
 {
-    return std::string_view (BRANNOVAL_UPDATE_SITE).empty() ? nullptr : std::make_unique<UpdateCheck>();
+    if constexpr (std::string_view (BRANNOVAL_UPDATE_SITE).empty())
+        return nullptr;
+    else
+        return std::make_unique<UpdateCheck>();
 }
 
 UpdateCheck::UpdateCheck() :

@@ -6,6 +6,11 @@
 set -u
 skip=77
 
+if ! command -v ip > /dev/null; then
+    echo "FAIL: ip not found (Debian package iproute2)"
+    exit 1
+fi
+
 if unshare -nm true 2> /dev/null; then
     isolate="unshare -nm"
 elif unshare -rnm true 2> /dev/null; then
