@@ -35,13 +35,6 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     updateNotice (faceplateResources::makeTypeface(), processorToShow.sharedUpdateCheck->check.get()),
     presetBar (processorToShow.presetManager, faceplateResources::makeTypeface())
 {
-    // The check runs at most once per process; every editor's notice follows its answer.
-    if (auto* updateCheck = processorRef.sharedUpdateCheck->check.get())
-    {
-        updateCheck->start();
-        updateNotice.startPolling();
-    }
-
     setLookAndFeel (&faceplateLookAndFeel);
 
     faceplate.setBounds (nearestIntegerRectangle (0.0f, static_cast<float> (presetBarHeight), layout.width, layout.height));
@@ -70,7 +63,7 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     faceplate.addAndMakeVisible (updateNotice);
 
     presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
-    presetBar.versionLine = "Version 1.2.0 (QJV00072)";
+    presetBar.versionLine = "Version " JucePlugin_VersionString " (QJV00072)";
     // The faceplate's own shortcut tips go after the bar's general ones, then the section help.
     for (auto& tip : faceplateHelp::productTips())
         presetBar.tips.push_back (std::move (tip));
@@ -262,6 +255,9 @@ void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()
 
 void DruskStripAudioProcessorEditor::timerCallback()
 {
+    // Not at construction: hosts build and drop editors at once while scanning, and those ask nothing.
+    updateNotice.startCheck();
+
     for (auto& ring : rings)
     {
         const auto area = ring.update (processorRef, panelLight, faceplate.getLocalBounds());

@@ -14,6 +14,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/PluginEditor.cpp
     editor/ReductionRing.cpp
     editor/UpdateCheck.cpp
+    editor/UpdateCheckFetch.cpp
     editor/UpdateNotice.cpp
     editor/WindowSize.cpp)
 

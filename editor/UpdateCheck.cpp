@@ -3,21 +3,76 @@
 #include "state/UserFolders.h"
 
 #include <limits>
+#include <string_view>
 
 namespace
 {
 constexpr juce::int64 cacheLifetimeMs = 24 * 60 * 60 * 1000;
-constexpr int connectionTimeoutMs = 5000;
-constexpr int maxRedirects = 5;
 constexpr int stopTimeoutMs = 6000;
 constexpr int maxListCharacters = 4096;
 
-// Enough bytes for the list's first characters in any encoding the framework decodes (four bytes a
-// character at most, and a byte-order mark), so a server that never ends its body cannot fill memory.
-constexpr int maxListBytes = 4 * maxListCharacters + 3;
+// Whether the bytes are well-formed UTF-8: no overlong forms, surrogates, values beyond U+10FFFF or
+// cut sequences.
+bool isStrictUtf8 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    size_t i = 0;
 
-// Small reads return as soon as a slow server has sent that much, so a stop request is seen promptly.
-constexpr int readChunkBytes = 64;
+    while (i < size)
+    {
+        const auto lead = bytes[i];
+        const auto length = lead < 0x80 ? 1u : lead < 0xc2 ? 0u : lead < 0xe0 ? 2u : lead < 0xf0 ? 3u : lead < 0xf5 ? 4u : 0u;
+
+        if (length == 0 || length > size - i)
+            return false;
+
+        // The second byte's range rules out overlong forms, surrogates and values beyond U+10FFFF.
+        const juce::uint8 secondLow = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const juce::uint8 secondHigh = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+
+        for (size_t k = 1; k < length; ++k)
+        {
+            const auto low = k == 1 ? secondLow : juce::uint8 { 0x80 };
+            const auto high = k == 1 ? secondHigh : juce::uint8 { 0xbf };
+
+            if (bytes[i + k] < low || bytes[i + k] > high)
+                return false;
+        }
+
+        i += length;
+    }
+
+    return true;
+}
+
+// The size of a body cut at the answer's limit without the character that the cut may have split.
+size_t completeCharactersSize (const juce::MemoryBlock& body)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (body.getData());
+    const auto size = body.getSize();
+    auto start = size;
+
+    while (start > 0 && size - start < 3 && (bytes[start - 1] & 0xc0) == 0x80)
+        --start;
+
+    if (start-- == 0)
+        return size;
+
+    const auto lead = bytes[start];
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    return start + length > size ? start : size;
+}
+
+// The answer's text, or an empty string when it is not well-formed UTF-8.
+juce::String decodeAnswer (const UpdateCheckFetch::Answer& answer)
+{
+    const auto size = answer.cut ? completeCharactersSize (answer.body) : answer.body.getSize();
+
+    if (! isStrictUtf8 (answer.body.getData(), size))
+        return {};
+
+    return juce::String::createStringFromData (answer.body.getData(), static_cast<int> (size));
+}
 
 // The leading decimal integer after optional blanks and a sign; 0 without digits. Saturates instead of
 // overflowing: the cache file is shared with other processes and may hold anything.
@@ -60,7 +115,16 @@ int compareFields (const juce::String& a, const juce::String& b)
 }
 } // namespace
 
-juce::String UpdateCheck::siteUrl { "https://brannoval.com" };
+juce::String UpdateCheck::siteUrl { BRANNOVAL_UPDATE_SITE };
+juce::String UpdateCheck::certificateAuthorities;
+
+std::unique_ptr<UpdateCheck> UpdateCheck::createIfBuilt()
+{
+    if constexpr (std::string_view (BRANNOVAL_UPDATE_SITE).empty())
+        return nullptr;
+    else
+        return std::make_unique<UpdateCheck>();
+}
 
 UpdateCheck::UpdateCheck() :
     juce::Thread ("Brannoval update check")
@@ -69,14 +133,8 @@ UpdateCheck::UpdateCheck() :
 
 UpdateCheck::~UpdateCheck()
 {
-    cancelPendingUpdate();
     signalThreadShouldExit();
-    {
-        const juce::ScopedLock lock (requestLock);
-
-        if (request != nullptr)
-            request->cancel();
-    }
+    request.cancel();
     stopThread (stopTimeoutMs);
 }
 
@@ -93,13 +151,6 @@ void UpdateCheck::start()
         return;
     }
 
-    // The thread starts from the message loop, not from here: a processor and editor that are built and
-    // dropped without a running message loop (the LV2 build's manifest helper) never reach the network.
-    triggerAsyncUpdate();
-}
-
-void UpdateCheck::handleAsyncUpdate()
-{
     startThread (juce::Thread::Priority::background);
 }
 
@@ -126,48 +177,12 @@ void UpdateCheck::run()
 
 juce::String UpdateCheck::fetch()
 {
-    // A plain GET: the parameters stay in the address, no body and no extra headers.
-    juce::WebInputStream stream (juce::URL (versionsUrl), false);
-    stream.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (maxRedirects);
+    const auto answer = request.get (versionsUrl, certificateAuthorities);
 
-    if (! track (&stream))
+    if (answer.status != 200)
         return {};
 
-    const auto list = readList (stream);
-    track (nullptr);
-    return list;
-}
-
-bool UpdateCheck::track (juce::WebInputStream* stream)
-{
-    const juce::ScopedLock lock (requestLock);
-
-    if (stream != nullptr && threadShouldExit())
-        return false;
-
-    request = stream;
-    return true;
-}
-
-juce::String UpdateCheck::readList (juce::WebInputStream& stream)
-{
-    if (! stream.connect (nullptr) || stream.isError() || stream.getStatusCode() != 200)
-        return {};
-
-    juce::MemoryOutputStream body;
-    char chunk[readChunkBytes];
-
-    while (! threadShouldExit() && body.getDataSize() < static_cast<size_t> (maxListBytes))
-    {
-        const auto bytesRead = stream.read (chunk, readChunkBytes);
-
-        if (bytesRead <= 0)
-            break;
-
-        body.write (chunk, static_cast<size_t> (bytesRead));
-    }
-
-    const auto list = body.toString().substring (0, maxListCharacters);
+    const auto list = decodeAnswer (answer).substring (0, maxListCharacters);
     return findVersion (list, productName).isNotEmpty() ? list : juce::String();
 }
 

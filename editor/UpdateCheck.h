@@ -1,24 +1,31 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "editor/UpdateCheckFetch.h"
+
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <memory>
 
 /** Finds out, at most once per process and at most once a day, whether the maker's site lists a newer
     version of the product than the one running. Every failure is silent: the answer is then "no". */
-class UpdateCheck : private juce::Thread,
-                    private juce::AsyncUpdater
+class UpdateCheck : private juce::Thread
 {
 public:
-    /** The maker's website: secure, without a trailing slash. */
+    /** The maker's website, as the build names it: secure, without a trailing slash. */
     static juce::String siteUrl;
+
+    /** A PEM file of the certificate authorities to trust instead of the system's; empty for the system's. */
+    static juce::String certificateAuthorities;
+
+    /** The check of the process, or none when the build names no site to ask. */
+    static std::unique_ptr<UpdateCheck> createIfBuilt();
 
     UpdateCheck();
     ~UpdateCheck() override;
 
-    /** Message thread. Decides at once from a fresh cache; otherwise the fetch starts on its own thread
-        as soon as the message loop runs. Does nothing after the first call in this object's life. */
+    /** Message thread. Decides at once from a fresh cache; otherwise starts the fetch on its own thread.
+        Does nothing after the first call in this object's life. */
     void start();
 
     /** Reads the cache file, hands back its text (fresh or not) and says whether it is fresh at `nowMs`. */
@@ -44,7 +51,7 @@ public:
 
     const juce::String productId { "channel-strip" };
     const juce::String productName { "Brannoval Channel Strip" };
-    const juce::String productVersion { "1.2.0" };
+    const juce::String productVersion { JucePlugin_VersionString };
     const juce::String versionsUrl { siteUrl + "/downloads/versions.txt" };
     const juce::String downloadUrl { siteUrl + "/download/" + productId + "/" };
     const juce::File cacheFile { cacheLocation() };
@@ -54,18 +61,12 @@ public:
 
 private:
     void run() override;
-    void handleAsyncUpdate() override;
 
     /** The versions list if the site answered with one that names this product, else an empty string. */
     juce::String fetch();
-    juce::String readList (juce::WebInputStream& stream);
-    bool track (juce::WebInputStream* stream);
     bool listsNewerVersion (const juce::String& text) const;
 
-    // The request under way, so that the destructor can cut it short: the framework's Linux transport
-    // never asks a plain GET's progress callback whether to go on.
-    juce::CriticalSection requestLock;
-    juce::WebInputStream* request = nullptr;
+    UpdateCheckFetch request;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateCheck)
 };
@@ -74,5 +75,5 @@ private:
     share destroys it. */
 struct SharedUpdateCheck
 {
-    std::unique_ptr<UpdateCheck> check = std::make_unique<UpdateCheck>();
+    std::unique_ptr<UpdateCheck> check = UpdateCheck::createIfBuilt();
 };

@@ -1,5 +1,7 @@
 #include "editor/UpdateNotice.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int pollIntervalMs = 1000;
@@ -16,8 +18,13 @@ UpdateNotice::UpdateNotice (juce::Typeface::Ptr typefaceToUse, UpdateCheck* chec
 
 UpdateNotice::~UpdateNotice() = default;
 
-void UpdateNotice::startPolling()
+void UpdateNotice::startCheck()
 {
+    if (updateCheck == nullptr || std::exchange (checkStarted, true))
+        return;
+
+    // The check itself runs at most once per process; every notice follows its answer.
+    updateCheck->start();
     updatePoll.startTimer (pollIntervalMs);
 }
 

@@ -13,8 +13,9 @@ public:
     UpdateNotice (juce::Typeface::Ptr typeface, UpdateCheck* check);
     ~UpdateNotice() override;
 
-    /** Starts looking at the check's answer once a second until it has seen an update. */
-    void startPolling();
+    /** Starts the check, then looks at its answer once a second until it has seen an update. Only the
+        first call does anything; without a check nothing happens. */
+    void startCheck();
     bool isPolling() const;
 
     void paint (juce::Graphics& g) override;
@@ -41,6 +42,7 @@ private:
 
     UpdateCheck* updateCheck;
     juce::Typeface::Ptr typeface;
+    bool checkStarted = false;
     bool shown = false;
     TimedCallback updatePoll { [this] { poll(); } };
 

@@ -4,12 +4,13 @@
 #include "engine/PluginProcessor.h"
 
 #include "editor/FaceplateResources.h"
+#include "tests/editor/LoopbackWebServer.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
+#include <string_view>
+
 
 namespace
 {
@@ -19,122 +20,41 @@ constexpr juce::int64 hourMs = 60 * 60 * 1000;
 constexpr juce::int64 dayMs = 24 * hourMs;
 const juce::String product { "Brannoval Channel Strip" };
 
-/** A small web server on 127.0.0.1 that answers each path with a fixed reply. */
-class LoopbackServer : private juce::Thread
+// A build made with an empty site has no check: its processors hold none.
+const bool builtWithSite = std::string_view (BRANNOVAL_UPDATE_SITE).size() > 0;
+
+// One identity for the whole run: making keys takes a moment.
+const LoopbackIdentity& trustedIdentity()
+{
+    static const LoopbackIdentity identity;
+    return identity;
+}
+
+/** A secure server with the trusted identity. */
+class LoopbackServer : public LoopbackWebServer
 {
 public:
-    struct Reply
+    explicit LoopbackServer (Replies repliesToUse, int handshakeDelayMs = 0) :
+        LoopbackWebServer (std::move (repliesToUse), &trustedIdentity(), handshakeDelayMs)
     {
-        int status = 200;
-        juce::String body;
-        juce::String location;
-        int delayMs = 0; // before anything is sent
-    };
-
-    using Replies = std::map<juce::String, Reply>;
-
-    explicit LoopbackServer (Replies repliesToUse) :
-        juce::Thread ("loopback server"), replies (std::move (repliesToUse))
-    {
-        listening = listener.createListener (0, "127.0.0.1");
-        startThread();
     }
-
-    ~LoopbackServer() override
-    {
-        signalThreadShouldExit();
-        stopThread (10000);
-    }
-
-    bool isListening() const { return listening; }
-    juce::String url() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()); }
-
-    juce::StringArray requestedPaths() const
-    {
-        const std::lock_guard<std::mutex> lock (pathsMutex);
-        return paths;
-    }
-
-private:
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            if (listener.waitUntilReady (true, 50) != 1)
-                continue;
-
-            if (const std::unique_ptr<juce::StreamingSocket> client { listener.waitForNextConnection() })
-                serve (*client);
-        }
-    }
-
-    void serve (juce::StreamingSocket& client)
-    {
-        const auto path = readRequestPath (client);
-        {
-            const std::lock_guard<std::mutex> lock (pathsMutex);
-            paths.add (path);
-        }
-
-        const auto found = replies.find (path);
-        const auto reply = found != replies.end() ? found->second : Reply { 404, {}, {}, 0 };
-
-        for (auto waited = 0; waited < reply.delayMs && ! threadShouldExit(); waited += 10)
-            juce::Thread::sleep (10);
-
-        if (threadShouldExit())
-            return;
-
-        const auto bodyBytes = reply.body.toStdString();
-        juce::String head;
-        head << "HTTP/1.1 " << reply.status << " Reply\r\n"
-             << "Content-Type: text/plain\r\n"
-             << "Content-Length: " << static_cast<int> (bodyBytes.size()) << "\r\n"
-             << "Connection: close\r\n";
-
-        if (reply.location.isNotEmpty())
-            head << "Location: " << reply.location << "\r\n";
-
-        const auto response = head.toStdString() + "\r\n" + bodyBytes;
-        client.write (response.data(), static_cast<int> (response.size()));
-    }
-
-    static juce::String readRequestPath (juce::StreamingSocket& client)
-    {
-        juce::MemoryOutputStream request;
-
-        while (! request.toString().contains ("\r\n\r\n") && client.waitUntilReady (true, 2000) == 1)
-        {
-            char buffer[512];
-            const auto bytesRead = client.read (buffer, sizeof (buffer), false);
-
-            if (bytesRead <= 0)
-                break;
-
-            request.write (buffer, static_cast<size_t> (bytesRead));
-        }
-
-        return request.toString().upToFirstOccurrenceOf ("\r\n", false, false).fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
-    }
-
-    Replies replies;
-    juce::StreamingSocket listener;
-    bool listening = false;
-    mutable std::mutex pathsMutex;
-    juce::StringArray paths;
 };
 
 const juce::String versionsPath { "/downloads/versions.txt" };
 using Replies = LoopbackServer::Replies;
 
-/** Every check made here talks to a server of the test's own: the site address points at it, and the
-    cache starts out as the test says. The site address and a fresh, empty cache are put back afterwards. */
+/** Every check made here talks to a server of the test's own, whose certificate it trusts: the site
+    address points at it, and the cache starts out as the test says. The site address, the trusted
+    authorities and a fresh, empty cache are put back afterwards. */
 class UpdateCheckWithServer : public testing::Test
 {
 protected:
+    void SetUp() override { UpdateCheck::certificateAuthorities = trustedIdentity().pemFile().getFullPathName(); }
+
     void TearDown() override
     {
         UpdateCheck::siteUrl = savedSiteUrl;
+        UpdateCheck::certificateAuthorities = {};
         UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs(), {});
     }
 
@@ -366,11 +286,14 @@ TEST (UpdateCheckCache, LivesInTheMakersCacheFolder)
     EXPECT_EQ (check.cacheFile, expected);
 }
 
-TEST (UpdateCheckAddresses, AreBuiltOnTheSecureSite)
+TEST (UpdateCheckAddresses, AreBuiltOnTheSiteTheBuildNames)
 {
+    const juce::String site { BRANNOVAL_UPDATE_SITE };
+    EXPECT_EQ (UpdateCheck::siteUrl, site);
+
     const UpdateCheck check;
-    EXPECT_EQ (check.versionsUrl, "https://brannoval.com/downloads/versions.txt");
-    EXPECT_EQ (check.downloadUrl, "https://brannoval.com/download/channel-strip/");
+    EXPECT_EQ (check.versionsUrl, site + "/downloads/versions.txt");
+    EXPECT_EQ (check.downloadUrl, site + "/download/channel-strip/");
 }
 
 //==============================================================================
@@ -449,7 +372,13 @@ TEST_F (UpdateCheckWithServer, FetchesAStaleCacheAndKeepsTheListOnlyWhenItNamesT
         { "server error: the old list stays", { 500, {} }, true, oldList },
         { "empty body: the old list stays", { 200, {} }, true, oldList },
         { "list without this product: the old list stays", { 200, "Brannoval Bus 9.0\n" }, true, oldList },
-        { "product beyond the first 4096 characters: the old list stays", { 200, longList }, true, oldList },
+        { "product beyond the first 4096 characters: the old list stays", { 200, longList.toStdString() }, true, oldList },
+        { "stray byte: the old list stays", { 200, "Brannoval Channel Strip 1.3\n\xff\n" }, true, oldList },
+        { "overlong form: the old list stays", { 200, "Brannoval Channel Strip 1.3\n\xc0\xaf\n" }, true, oldList },
+        { "surrogate: the old list stays", { 200, "Brannoval Channel Strip 1.3\n\xed\xa0\x80\n" }, true, oldList },
+        { "beyond U+10FFFF: the old list stays", { 200, "Brannoval Channel Strip 1.3\n\xf4\x90\x80\x80\n" }, true, oldList },
+        { "cut sequence at the end: the old list stays", { 200, "Brannoval Channel Strip 1.3\n\xe2\x82" }, true, oldList },
+        { "well-formed characters of every length", { 200, "Brannoval Channel Strip 1.3\n\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\x9b\n" }, true, juce::String::fromUTF8 ("Brannoval Channel Strip 1.3\n\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\x9b\n") },
         { "slow but in time", { 200, "Brannoval Channel Strip 1.2.2\n", {}, 1500 }, true, "Brannoval Channel Strip 1.2.2\n" },
     };
 
@@ -479,33 +408,99 @@ TEST_F (UpdateCheckWithServer, FetchesAStaleCacheAndKeepsTheListOnlyWhenItNamesT
 TEST_F (UpdateCheckWithServer, KeepsOnlyTheFirst4096CharactersOfAList)
 {
     const auto line = juce::String ("Brannoval Channel Strip 1.2.5\n");
-    const auto list = line + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 5000); // two bytes a character
-    const LoopbackServer server (Replies { { versionsPath, { 200, list } } });
-    useServer (server);
-    writeStaleCache ({});
 
-    UpdateCheck check;
-    runToEnd (check, server);
+    struct Case
+    {
+        const char* what;
+        const char* character;
+    };
 
-    juce::String cached;
-    UpdateCheck::readFreshCache (check.cacheFile, cached, UpdateCheck::nowMs());
-    EXPECT_EQ (cached.length(), 4096);
-    EXPECT_TRUE (cached.startsWith (line));
-    EXPECT_TRUE (check.updateAvailable.load());
+    // 5000 four-byte characters run past the 16 KiB that are read, which then end inside a character.
+    const Case cases[] = {
+        { "two bytes a character", "\xc3\xa9" },
+        { "four bytes a character, cut at the answer's limit", "\xf0\x9f\x8e\x9b" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto list = line + juce::String::repeatedString (juce::String::fromUTF8 (c.character), 5000);
+        const LoopbackServer server (Replies { { versionsPath, { 200, list.toStdString() } } });
+        useServer (server);
+        writeStaleCache ({});
+
+        UpdateCheck check;
+        runToEnd (check, server);
+
+        juce::String cached;
+        UpdateCheck::readFreshCache (check.cacheFile, cached, UpdateCheck::nowMs());
+        EXPECT_EQ (cached, list.substring (0, 4096)) << c.what;
+        EXPECT_TRUE (check.updateAvailable.load()) << c.what;
+    }
 }
 
-TEST_F (UpdateCheckWithServer, FollowsARedirect)
+TEST_F (UpdateCheckWithServer, FollowsAtMostThreeRedirectsAndOnlyToSecureAddresses)
 {
-    const LoopbackServer server (Replies { { versionsPath, { 302, {}, "/moved/versions.txt" } },
-                                   { "/moved/versions.txt", { 200, "Brannoval Channel Strip 1.3\n" } } });
-    useServer (server);
-    writeStaleCache ({});
+    const std::string answer { "Brannoval Channel Strip 1.3\n" };
+    const auto hopPath = [] (int hop) { return hop == 0 ? versionsPath : "/moved/" + juce::String (hop); };
 
-    UpdateCheck check;
-    runToEnd (check, server);
+    // A plain server that would give the answer to a client that went there.
+    const LoopbackWebServer plain (Replies { { hopPath (1), { 200, answer } } }, nullptr);
 
-    EXPECT_TRUE (check.updateAvailable.load());
-    EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath, "/moved/versions.txt"));
+    struct Case
+    {
+        const char* what;
+        int hops;
+        bool toPlainServer;
+        bool followed;
+    };
+
+    const Case cases[] = {
+        { "one redirect", 1, false, true },
+        { "three redirects", 3, false, true },
+        { "four redirects", 4, false, false },
+        { "to a plain address", 1, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Replies replies;
+
+        for (int hop = 0; hop < c.hops; ++hop)
+            replies[hopPath (hop)] = { 302, {}, (c.toPlainServer ? plain.url() : juce::String()) + hopPath (hop + 1) };
+
+        replies[hopPath (c.hops)] = { 200, answer };
+        const LoopbackServer server (replies);
+        useServer (server);
+        writeStaleCache ({});
+
+        UpdateCheck check;
+        runToEnd (check, server);
+        EXPECT_EQ (check.updateAvailable.load(), c.followed) << c.what;
+    }
+
+    EXPECT_TRUE (plain.requestedPaths().isEmpty());
+}
+
+TEST_F (UpdateCheckWithServer, AsksOnlySecureServersWhoseCertificateIsTrusted)
+{
+    const Replies replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n" } } };
+    const LoopbackWebServer plain (replies, nullptr);
+    const LoopbackIdentity stranger;
+    const LoopbackWebServer untrusted (replies, &stranger);
+
+    for (const auto* server : { &plain, &untrusted })
+    {
+        ASSERT_TRUE (server->isListening());
+        UpdateCheck::siteUrl = server->url();
+        writeStaleCache ("Brannoval Channel Strip 1.0\n");
+
+        UpdateCheck check;
+        check.start();
+        ASSERT_TRUE (pumpUntil ([&] { return ! check.isChecking(); }, 15000));
+
+        EXPECT_FALSE (check.updateAvailable.load()) << server->url();
+        EXPECT_TRUE (server->requestedPaths().isEmpty()) << server->url();
+    }
 }
 
 TEST_F (UpdateCheckWithServer, AFailedFetchIsNotRepeatedForADay)
@@ -546,24 +541,43 @@ TEST_F (UpdateCheckWithServer, AnUnwritableCacheStillGivesTheAnswer)
     folder.deleteFile();
 }
 
-TEST_F (UpdateCheckWithServer, ASilentServerIsGivenUpWithinTheConnectionTimeOut)
+TEST_F (UpdateCheckWithServer, ASilentServerIsGivenUpInTime)
 {
-    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n", {}, 60'000 } } });
-    useServer (server);
-    writeStaleCache ("Brannoval Channel Strip 1.0\n");
+    constexpr int forever = 60'000;
 
-    UpdateCheck check;
-    const auto started = juce::Time::getMillisecondCounter();
-    runToEnd (check, server);
-    const auto elapsed = juce::Time::getMillisecondCounter() - started;
+    struct Case
+    {
+        const char* what;
+        int handshakeDelayMs;
+        int answerDelayMs;
+        juce::uint32 givenUpAfterMs;
+    };
 
-    EXPECT_GE (elapsed, 4500u);
-    EXPECT_LT (elapsed, 7000u);
-    EXPECT_FALSE (check.updateAvailable.load());
+    const Case cases[] = {
+        { "no handshake: the connection time-out", forever, 0, 5000 },
+        { "no answer: the overall deadline", 0, forever, 10000 },
+    };
 
-    juce::String cached;
-    EXPECT_TRUE (UpdateCheck::readFreshCache (check.cacheFile, cached, UpdateCheck::nowMs()));
-    EXPECT_EQ (cached, "Brannoval Channel Strip 1.0\n");
+    for (const auto& c : cases)
+    {
+        const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n", {}, c.answerDelayMs } } }, c.handshakeDelayMs);
+        useServer (server);
+        writeStaleCache ("Brannoval Channel Strip 1.0\n");
+
+        UpdateCheck check;
+        const auto started = juce::Time::getMillisecondCounter();
+        check.start();
+        ASSERT_TRUE (pumpUntil ([&] { return ! check.isChecking(); }, 20000)) << c.what;
+        const auto elapsed = juce::Time::getMillisecondCounter() - started;
+
+        EXPECT_GE (elapsed, c.givenUpAfterMs - 500) << c.what;
+        EXPECT_LT (elapsed, c.givenUpAfterMs + 2000) << c.what;
+        EXPECT_FALSE (check.updateAvailable.load()) << c.what;
+
+        juce::String cached;
+        EXPECT_TRUE (UpdateCheck::readFreshCache (check.cacheFile, cached, UpdateCheck::nowMs())) << c.what;
+        EXPECT_EQ (cached, "Brannoval Channel Strip 1.0\n") << c.what;
+    }
 }
 
 TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTimeAndWritesNothing)
@@ -586,23 +600,94 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
     EXPECT_EQ (cacheContent(), before);
 }
 
-TEST_F (UpdateCheckWithServer, DestroyingTheCheckBeforeTheMessageLoopRunsStartsNothing)
+TEST_F (UpdateCheckWithServer, AnEditorClosedBeforeItsFirstTickAsksNothing)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 9.0\n" } } });
+    useServer (server);
+
+    struct Case
+    {
+        const char* what;
+        bool freshCache;
+    };
+
+    // A fresh cache would be read, a stale one would lead to a request.
+    const Case cases[] = { { "stale cache", false }, { "fresh cache", true } };
+
+    for (const auto& c : cases)
+    {
+        UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs() - (c.freshCache ? 0 : 2 * dayMs), "Brannoval Channel Strip 1.3\n");
+
+        DruskStripAudioProcessor processor;
+        auto& check = *processor.sharedUpdateCheck->check;
+        delete processor.createEditor();
+
+        pumpMessages (300);
+        EXPECT_FALSE (check.started.load()) << c.what;
+        EXPECT_FALSE (check.updateAvailable.load()) << c.what;
+    }
+
+    EXPECT_TRUE (server.requestedPaths().isEmpty());
+}
+
+TEST_F (UpdateCheckWithServer, AnEditorStartsTheCheckAtItsFirstTick)
+{
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
+    const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n" } } });
     useServer (server);
     writeStaleCache ({});
 
-    auto check = std::make_unique<UpdateCheck>();
-    check->start();
-    check.reset();
+    DruskStripAudioProcessor processor;
+    auto& check = *processor.sharedUpdateCheck->check;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    EXPECT_FALSE (check.started.load());
 
-    pumpMessages (300);
-    EXPECT_TRUE (server.requestedPaths().isEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return check.updateAvailable.load(); }, 10000));
+    EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath));
+}
+
+TEST_F (UpdateCheckWithServer, TheBuildsVersionIsTheOneComparedAndShown)
+{
+    const juce::String buildVersion { BRANNOVAL_PROJECT_VERSION };
+    auto fields = juce::StringArray::fromTokens (buildVersion, ".", {});
+    fields.set (fields.size() - 1, juce::String (fields[fields.size() - 1].getIntValue() + 1));
+    const auto nextVersion = fields.joinIntoString (".");
+
+    struct Case
+    {
+        juce::String listed;
+        bool expected;
+    };
+
+    // The release that is running is no update to itself; the next one is.
+    const Case cases[] = { { buildVersion, false }, { nextVersion, true } };
+
+    for (const auto& c : cases)
+    {
+        UpdateCheck::writeCache (UpdateCheck::cacheLocation(), UpdateCheck::nowMs(), product + " " + c.listed + "\n");
+        UpdateCheck check;
+        check.start();
+        EXPECT_EQ (check.updateAvailable.load(), c.expected) << c.listed;
+    }
+
+    DruskStripAudioProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    auto* bar = findChild<brannoval::presets::PresetBar> (*editor);
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->versionLine, "Version " + buildVersion + " (QJV00072)");
 }
 
 //==============================================================================
 TEST_F (UpdateCheckWithServer, ProcessorsShareOneCheckThatOutlivesAllButTheLast)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     auto first = std::make_unique<DruskStripAudioProcessor>();
     const DruskStripAudioProcessor second;
 
@@ -616,6 +701,9 @@ TEST_F (UpdateCheckWithServer, ProcessorsShareOneCheckThatOutlivesAllButTheLast)
 
 TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAnswer)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without the update check";
+
     const LoopbackServer server (Replies { { versionsPath, { 200, "Brannoval Channel Strip 1.3\n", {}, 1500 } } });
     useServer (server);
     writeStaleCache ({});
@@ -657,6 +745,27 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     EXPECT_EQ (server.requestedPaths().size(), 1);
 }
 
+TEST (UpdateCheckBuild, ProcessorsHoldACheckExactlyWhenTheBuildNamesASite)
+{
+    const DruskStripAudioProcessor processor;
+    EXPECT_EQ (processor.sharedUpdateCheck->check != nullptr, builtWithSite);
+}
+
+TEST (UpdateCheckBuild, WithoutASiteTheEditorsNoticeNeitherPollsNorShows)
+{
+    if (builtWithSite)
+        GTEST_SKIP() << "built with the update check";
+
+    DruskStripAudioProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    pumpMessages (200);
+
+    auto* notice = findChild<UpdateNotice> (faceplateOf (*editor));
+    ASSERT_NE (notice, nullptr);
+    EXPECT_FALSE (notice->isPolling());
+    EXPECT_FALSE (notice->hitTest (10, 10));
+}
+
 //==============================================================================
 class UpdateNoticeTest : public testing::Test
 {
@@ -667,9 +776,10 @@ protected:
     void SetUp() override { notice.setBounds (0, 0, 230, 20); }
 };
 
-TEST_F (UpdateNoticeTest, PollsOnceASecondUntilItHasSeenAnUpdate)
+TEST_F (UpdateNoticeTest, StartsTheCheckOnceAndPollsOnceASecondUntilItHasSeenAnUpdate)
 {
-    notice.startPolling();
+    notice.startCheck();
+    EXPECT_TRUE (check.started.load());
     pumpMessages (1200);
     EXPECT_TRUE (notice.isPolling()) << "nothing seen yet: it keeps looking";
 
@@ -677,6 +787,10 @@ TEST_F (UpdateNoticeTest, PollsOnceASecondUntilItHasSeenAnUpdate)
     const auto setAt = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (pumpUntil ([&] { return ! notice.isPolling(); }, 1500));
     EXPECT_LE (juce::Time::getMillisecondCounter() - setAt, 1100u);
+
+    // Later calls, one each editor tick, neither restart the poll nor hold it off.
+    notice.startCheck();
+    EXPECT_FALSE (notice.isPolling());
 }
 
 TEST_F (UpdateNoticeTest, WithoutACheckItNeverShowsAndNeverTakesClicks)
@@ -684,9 +798,9 @@ TEST_F (UpdateNoticeTest, WithoutACheckItNeverShowsAndNeverTakesClicks)
     UpdateNotice orphan { faceplateResources::makeTypeface(), nullptr };
     orphan.setBounds (0, 0, 230, 20);
 
-    orphan.startPolling();
+    orphan.startCheck();
     pumpMessages (1100);
-    EXPECT_TRUE (orphan.isPolling());
+    EXPECT_FALSE (orphan.isPolling());
     EXPECT_EQ (inkOf (orphan).count, 0);
     EXPECT_FALSE (orphan.hitTest (10, 10));
 }
@@ -725,11 +839,14 @@ TEST_F (UpdateNoticeTest, TakesClicksOnlyWhileAnUpdateIsShown)
 
 TEST_F (UpdateNoticeTest, AClickOnAShownNoticeOpensTheDownloadPage)
 {
+    if (! builtWithSite)
+        GTEST_SKIP() << "built without a download page";
+
     const RecordingBrowser browser;
     check.updateAvailable = true;
 
     click (notice, { 30.0f, 10.0f });
-    EXPECT_EQ (browser.opened (3000), "https://brannoval.com/download/channel-strip/");
+    EXPECT_EQ (browser.opened (3000), check.downloadUrl);
 }
 
 TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+/** One secure GET of a small text answer through libcurl, made on the calling thread.
+    Only HTTPS is spoken, redirects are followed only to HTTPS and at most three times, the server's
+    certificate is verified, the answer is cut at 16 KiB and the whole exchange ends after 10 s.
+    `cancel` ends it from any thread at once: a name lookup still under way is left to finish on its
+    own instead of being waited for. */
+class UpdateCheckFetch
+{
+public:
+    static constexpr int connectionTimeoutMs = 5000;
+    static constexpr int deadlineMs = 10000;
+    static constexpr long maxRedirects = 3;
+    static constexpr size_t maxAnswerBytes = 16 * 1024;
+
+    struct Answer
+    {
+        long status = 0;       // 0 when no answer came
+        juce::MemoryBlock body; // at most maxAnswerBytes
+        bool cut = false;       // the body went on beyond maxAnswerBytes
+    };
+
+    UpdateCheckFetch();
+    ~UpdateCheckFetch();
+
+    /** Blocks until the answer is complete, the request failed or `cancel` was called. */
+    Answer get (const juce::String& url, const juce::String& certificateAuthorities);
+
+    /** Any thread; also before `get`, which then returns at once. */
+    void cancel();
+
+private:
+    void* multi = nullptr;
+    std::atomic<bool> cancelled { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateCheckFetch)
+};
