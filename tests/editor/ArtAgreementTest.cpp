@@ -681,7 +681,8 @@ TEST (PanelPrinting, TitlesSitOnTheStraightTopOfTheirFrameAndHeadingsAndLegendsI
             {
                 EXPECT_GE (printed.ink.getX(), frame.getX() + titleClearanceFromFrameSide) << describe (printed) << " in " << frame.toString();
                 EXPECT_LE (printed.ink.getRight(), frame.getRight() - titleClearanceFromFrameSide) << describe (printed) << " in " << frame.toString();
-                EXPECT_NEAR (printed.ink.getCentreY(), frame.getY(), 0.5f) << describe (printed);
+                EXPECT_LT (printed.ink.getY(), frame.getY() - 4.0f) << describe (printed);
+                EXPECT_GT (printed.ink.getBottom(), frame.getY() + 4.0f) << describe (printed);
                 ++titles;
             }
             else if ((printed.kind == Kind::columnHeading || printed.kind == Kind::controlLegend) && frame.contains (printed.ink.getCentre()))

@@ -413,8 +413,13 @@ float PanelArt::sectionTitleHeight() const
 
 juce::Path PanelArt::sectionTitle (const Section& section, float titleHeight) const
 {
+    // Centred on the frame's top line by the capitals, so that a tail (the Q) does not lift a title.
     const auto titleFont = artInk::font (typeface, titleHeight, titleKerning);
-    return artInk::centredOn (artInk::text (titleFont, section.title), { section.rect.getCentreX(), section.rect.getY() });
+    auto title = artInk::text (titleFont, section.title);
+    const auto capitalHeight = -artInk::text (titleFont, "H").getBounds().getY();
+    title.applyTransform (juce::AffineTransform::translation (section.rect.getCentreX() - title.getBounds().getCentreX(),
+                                                              section.rect.getY() + 0.5f * capitalHeight));
+    return title;
 }
 
 void PanelArt::paintSections (juce::Graphics& g)
