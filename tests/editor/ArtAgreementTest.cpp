@@ -595,3 +595,103 @@ TEST (PanelPrinting, ControlsCarryTheNamesTheHelpGivesThem)
         EXPECT_TRUE (named) << "the panel prints \"" << name << "\"";
     }
 }
+
+namespace
+{
+struct PrintedWordRow
+{
+    Kind kind;
+    const char* text;
+    int count;
+    float smallestPixels; // ink height in the smallest window
+};
+
+constexpr float smallestTitlePixels = 8.0f;
+constexpr float smallestHeadingPixels = 7.0f;
+constexpr float smallestLegendPixels = 5.0f;
+
+// Every title, column heading and control legend the panel prints, how often, and how small it may be.
+const PrintedWordRow printedWords[] {
+    { Kind::sectionTitle, "INPUT", 1, smallestTitlePixels },
+    { Kind::sectionTitle, "EQUALIZER", 1, smallestTitlePixels },
+    { Kind::sectionTitle, "COMPRESSOR", 1, smallestTitlePixels },
+    { Kind::sectionTitle, "TRANSIENT", 1, smallestTitlePixels },
+    { Kind::sectionTitle, "TAPE", 1, smallestTitlePixels },
+    { Kind::sectionTitle, "OUTPUT", 1, smallestTitlePixels },
+    { Kind::columnHeading, "LOW", 1, smallestHeadingPixels },
+    { Kind::columnHeading, "LOW MID", 1, smallestHeadingPixels },
+    { Kind::columnHeading, "HIGH MID", 1, smallestHeadingPixels },
+    { Kind::columnHeading, "HIGH", 1, smallestHeadingPixels },
+    { Kind::controlLegend, "IN", 5, smallestLegendPixels },
+    { Kind::controlLegend, "FILTERS", 1, smallestLegendPixels },
+    { Kind::controlLegend, "MU", 1, smallestLegendPixels },
+    { Kind::controlLegend, "FET", 1, smallestLegendPixels },
+    { Kind::controlLegend, "PRE", 1, smallestLegendPixels },
+    { Kind::controlLegend, "POST", 1, smallestLegendPixels },
+    { Kind::controlLegend, "POWER", 1, smallestLegendPixels },
+    { Kind::controlLegend, "ON", 1, smallestLegendPixels },
+    { Kind::controlLegend, "OFF", 1, smallestLegendPixels },
+};
+
+// A section's frame line has rounded corners and breaks around its title with a gap on each side.
+constexpr float titleClearanceFromFrameSide = 8.0f + 9.0f;
+
+juce::Rectangle<float> sectionFrame (const juce::var& section)
+{
+    const auto& rect = section["rect"];
+    return { static_cast<float> (rect["x"]), static_cast<float> (rect["y"]), static_cast<float> (rect["w"]), static_cast<float> (rect["h"]) };
+}
+} // namespace
+
+TEST (PanelPrinting, EveryTitleHeadingAndControlLegendIsLegibleInTheSmallestWindow)
+{
+    std::vector<int> found (std::size (printedWords), 0);
+
+    for (const auto& printed : generatedPanel().printedTexts)
+    {
+        if (printed.kind != Kind::sectionTitle && printed.kind != Kind::columnHeading && printed.kind != Kind::controlLegend)
+            continue;
+
+        const auto row = std::find_if (std::begin (printedWords), std::end (printedWords), [&printed] (const PrintedWordRow& r)
+                                       { return r.kind == printed.kind && printed.text == r.text; });
+        ASSERT_NE (row, std::end (printedWords)) << "no smallest height for " << describe (printed);
+
+        ++found[static_cast<size_t> (row - std::begin (printedWords))];
+        EXPECT_GE (printed.ink.getHeight() * pixelsPerUnitAtSmallestSize, row->smallestPixels)
+            << describe (printed) << " is " << printed.ink.getHeight() * pixelsPerUnitAtSmallestSize << " px tall";
+    }
+
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ (found[i], printedWords[i].count) << "\"" << printedWords[i].text << "\"";
+}
+
+TEST (PanelPrinting, TitlesSitOnTheStraightTopOfTheirFrameAndHeadingsAndLegendsInsideTheirSection)
+{
+    const auto json = juce::JSON::parse (faceplateResources::layoutText());
+    const auto* sections = json["sections"].getArray();
+    ASSERT_NE (sections, nullptr);
+    int titles = 0, inside = 0;
+
+    for (const auto& printed : generatedPanel().printedTexts)
+        for (const auto& section : *sections)
+        {
+            const auto frame = sectionFrame (section);
+
+            if (printed.kind == Kind::sectionTitle && printed.text == section["title"].toString())
+            {
+                EXPECT_GE (printed.ink.getX(), frame.getX() + titleClearanceFromFrameSide) << describe (printed) << " in " << frame.toString();
+                EXPECT_LE (printed.ink.getRight(), frame.getRight() - titleClearanceFromFrameSide) << describe (printed) << " in " << frame.toString();
+                EXPECT_LT (printed.ink.getY(), frame.getY() - 4.0f) << describe (printed);
+                EXPECT_GT (printed.ink.getBottom(), frame.getY() + 4.0f) << describe (printed);
+                ++titles;
+            }
+            else if ((printed.kind == Kind::columnHeading || printed.kind == Kind::controlLegend) && frame.contains (printed.ink.getCentre()))
+            {
+                EXPECT_TRUE (frame.reduced (2.0f).contains (printed.ink)) << describe (printed) << " leaves " << frame.toString();
+                ++inside;
+            }
+        }
+
+    EXPECT_EQ (titles, 6);
+    EXPECT_EQ (inside, 4 + 5 + 1 + 2 + 2) << "the band headings, the IN legends, FILTERS, MU / FET and PRE / POST";
+}

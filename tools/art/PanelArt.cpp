@@ -24,7 +24,19 @@ constexpr float knurledValueHeight = 18.5f;
 constexpr float pointerNameHeight = 17.0f;
 constexpr float knurledNameHeight = 15.0f;
 constexpr float unitHeight = 17.0f;
-constexpr float controlLegendHeight = 12.5f;
+constexpr float controlLegendHeight = 15.0f;
+constexpr float powerLegendHeight = 16.0f;
+constexpr float columnHeadingHeight = 19.0f;
+
+// Section titles break the frame's top line: the break must stay on the straight part of the edge.
+constexpr float frameCornerRadius = 8.0f;
+constexpr float titleGap = 9.0f;
+constexpr float titleKerning = 0.12f;
+constexpr float titleHeightAtMost = 24.0f; // the meter windows and the name plate end 13 units above the frames
+
+// Each band heading's rules end this far either side of the band's centre, clear of the next band's.
+constexpr float headingRuleReach = 52.0f;
+constexpr float headingRuleGap = 7.0f;
 
 float valueHeight (const Knob& knob)
 {
@@ -382,20 +394,47 @@ void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter) co
     g.fillPath (artInk::centredOn (artInk::text (artInk::font (typeface, 22.0f * k, 0.06f), "VU"), { meter.face.getX() + 142.0f * k, meter.face.getY() + 93.0f * k }));
 }
 
-void PanelArt::paintSections (juce::Graphics& g) const
+float PanelArt::sectionTitleHeight() const
 {
-    const auto titleFont = artInk::font (typeface, 14.5f, 0.26f);
+    // One size for every title: the largest at which each still fits its frame. Text width grows in
+    // proportion to the font height, so one measurement per title gives its limit.
+    constexpr float referenceHeight = 100.0f;
+    auto titleHeight = titleHeightAtMost;
+
+    for (const auto& section : sections())
+    {
+        const auto room = section.rect.getWidth() - 2.0f * (frameCornerRadius + titleGap);
+        const auto widthAtReference = artInk::text (artInk::font (typeface, referenceHeight, titleKerning), section.title).getBounds().getWidth();
+        titleHeight = juce::jmin (titleHeight, referenceHeight * room / widthAtReference);
+    }
+
+    return std::floor (titleHeight * 4.0f) / 4.0f;
+}
+
+juce::Path PanelArt::sectionTitle (const Section& section, float titleHeight) const
+{
+    // Centred on the frame's top line by the capitals, so that a tail (the Q) does not lift a title.
+    const auto titleFont = artInk::font (typeface, titleHeight, titleKerning);
+    auto title = artInk::text (titleFont, section.title);
+    const auto capitalHeight = -artInk::text (titleFont, "H").getBounds().getY();
+    title.applyTransform (juce::AffineTransform::translation (section.rect.getCentreX() - title.getBounds().getCentreX(),
+                                                              section.rect.getY() + 0.5f * capitalHeight));
+    return title;
+}
+
+void PanelArt::paintSections (juce::Graphics& g)
+{
+    const auto titleHeight = sectionTitleHeight();
 
     for (const auto& section : sections())
     {
         g.setColour (juce::Colour (0x14000000));
-        g.fillRoundedRectangle (section.rect, 8.0f);
+        g.fillRoundedRectangle (section.rect, frameCornerRadius);
 
-        const auto title = artInk::centredOn (artInk::text (titleFont, section.title), { section.rect.getCentreX(), section.rect.getY() });
-        const auto gap = title.getBounds().expanded (9.0f, 0.0f);
+        const auto gap = sectionTitle (section, titleHeight).getBounds().expanded (titleGap, 0.0f);
 
         juce::Path frame;
-        frame.addRoundedRectangle (section.rect, 8.0f);
+        frame.addRoundedRectangle (section.rect, frameCornerRadius);
 
         juce::Graphics::ScopedSaveState state (g);
         g.excludeClipRegion (gap.withY (section.rect.getY() - 6.0f).withHeight (12.0f).getSmallestIntegerContainer());
@@ -404,25 +443,27 @@ void PanelArt::paintSections (juce::Graphics& g) const
 
     for (const auto& section : sections())
     {
-        const auto title = artInk::centredOn (artInk::text (titleFont, section.title), { section.rect.getCentreX(), section.rect.getY() });
+        const auto title = sectionTitle (section, titleHeight);
         g.setColour (juce::Colour (0x70000000));
         g.fillPath (title, juce::AffineTransform::translation (0.5f, 0.8f));
         g.setColour (nameInk);
         g.fillPath (title);
+        record ({}, PrintedText::Kind::sectionTitle, section.title, title);
     }
 
-    const auto headingFont = artInk::font (typeface, 12.5f, 0.2f);
+    const auto headingFont = artInk::font (typeface, columnHeadingHeight, 0.14f);
 
     for (const auto& heading : columnHeadings())
     {
         const auto words = artInk::centredOn (artInk::text (headingFont, heading.text), heading.centre);
         g.setColour (nameInk);
         g.fillPath (words);
+        record ({}, PrintedText::Kind::columnHeading, heading.text, words);
 
-        const auto rule = words.getBounds();
+        const auto printed = words.getBounds();
         g.setColour (valueInk.withAlpha (0.7f));
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (rule.getX() - 26.0f, heading.centre.y - 0.5f, rule.getX() - 7.0f, heading.centre.y + 0.5f));
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (rule.getRight() + 7.0f, heading.centre.y - 0.5f, rule.getRight() + 26.0f, heading.centre.y + 0.5f));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (heading.centre.x - headingRuleReach, heading.centre.y - 0.5f, printed.getX() - headingRuleGap, heading.centre.y + 0.5f));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (printed.getRight() + headingRuleGap, heading.centre.y - 0.5f, heading.centre.x + headingRuleReach, heading.centre.y + 0.5f));
     }
 }
 
@@ -537,9 +578,9 @@ artInk::Print PanelArt::value (const Knob& knob, const PrintedValue& printed, fl
 
 void PanelArt::paintControlLegends (juce::Graphics& g)
 {
-    const auto legendFont = artInk::font (typeface, controlLegendHeight, 0.14f);
-    const auto captionFont = artInk::font (typeface, controlLegendHeight, 0.2f);
-    const auto powerFont = artInk::font (typeface, 13.0f, 0.3f);
+    const auto legendFont = artInk::font (typeface, controlLegendHeight, 0.08f);
+    const auto captionFont = artInk::font (typeface, controlLegendHeight, 0.14f);
+    const auto powerFont = artInk::font (typeface, powerLegendHeight, 0.2f);
 
     for (const auto& button : buttons())
     {

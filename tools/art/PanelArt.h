@@ -26,10 +26,12 @@ public:
             value,
             name,
             unit,
-            controlLegend
+            controlLegend,
+            sectionTitle,
+            columnHeading
         };
 
-        juce::String owner; // the parameter of the control it belongs to
+        juce::String owner; // the parameter of the control it belongs to; empty for titles and headings
         Kind kind;
         juce::String text; // empty for a printed symbol
         juce::Rectangle<float> ink;
@@ -46,7 +48,8 @@ public:
     /** One entry per design knob, in design order. */
     std::vector<KnobPrinting> knobPrinting;
 
-    /** Every value, knob name, unit and control legend printed on the panel and the THRESH art. */
+    /** Every value, knob name, unit, control legend, section title and column heading printed on the
+        panel and the THRESH art. */
     std::vector<PrintedText> printedTexts;
 
 private:
@@ -59,7 +62,9 @@ private:
     void paintMeterWindow (juce::Graphics& g, const faceplateDesign::MeterDesign& meter, bool volumeUnits) const;
     void paintReductionScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
     void paintVolumeScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
-    void paintSections (juce::Graphics& g) const;
+    void paintSections (juce::Graphics& g);
+    float sectionTitleHeight() const;
+    juce::Path sectionTitle (const faceplateDesign::Section& section, float titleHeight) const;
     void paintSeat (juce::Graphics& g, const faceplateDesign::Knob& knob) const;
     void paintControlLegends (juce::Graphics& g);
     void paintLegend (juce::Graphics& g, const faceplateDesign::Knob& knob);
