@@ -258,19 +258,16 @@ void PresetBar::mouseUp (const juce::MouseEvent& event)
 
 void PresetBar::save()
 {
-    if (!currentUserEntry().has_value())
+    const auto entry = currentUserEntry();
+
+    if (!entry.has_value())
     {
         saveAs();
         return;
     }
 
-    juce::String name;
-    {
-        const juce::ScopedLock scope (manager->lock);
-        name = manager->currentName;
-    }
-
-    saveNamed (name);
+    // The preset's own file, even when its name is one the name cleaning would change.
+    report (manager->saveOver (entry->file));
 }
 
 void PresetBar::openHelp()

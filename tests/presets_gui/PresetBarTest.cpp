@@ -4,6 +4,10 @@
 #include "editor/PluginEditor.h"
 #include "presets/TipsPanel.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace presetBarTesting;
 
 namespace
@@ -361,21 +365,70 @@ TEST_F (PresetBarClicks, SaveOnAUserPresetWhoseFileIsGoneAsksForAName)
     EXPECT_EQ (alert->getTextEditorContents ("name"), "");
 }
 
+TEST_F (PresetBarClicks, SaveOnAUserPresetWritesItsOwnFileWhateverItsName)
+{
+    const auto euro = juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac"));
+
+    // Names a file manager allows but the name cleaning would change, and a factory preset's name.
+    for (const auto& name : { juce::String ("Kick, tight"), juce::String ("My:Vox"), juce::String (" padded"),
+                              juce::String::repeatedString (euro, 70), juce::String ("Kick") })
+    {
+        SCOPED_TRACE (name);
+        userFolder().deleteRecursively();
+        setParameter ("inputGain", 0.5f);
+        const auto file = userFolder().getChildFile (name + PresetManager::fileExtension);
+        ASSERT_TRUE (saveUserPreset ("Seed").moveFileTo (file));
+        saveUserPreset ("Other");
+        ASSERT_TRUE (manager.loadFile (file));
+        setParameter ("inputGain", 0.8f);
+        changes = 0;
+
+        click (*bar, { 1030.0f, 26.0f });
+        pumpMessages();
+
+        EXPECT_EQ (modalAlert(), nullptr);
+        EXPECT_TRUE (alerts().empty()) << "no question and no report";
+        EXPECT_EQ (userFolder().getNumberOfChildFiles (juce::File::findFiles), 2) << "no file added";
+
+        const auto xml = juce::XmlDocument::parse (file);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("name"), name);
+        auto* inputGain = xml->getChildByName ("Parameters")->getChildByAttribute ("id", "inputGain");
+        ASSERT_NE (inputGain, nullptr);
+        EXPECT_NEAR (inputGain->getDoubleAttribute ("value"), processor.apvts.getParameter ("inputGain")->convertFrom0to1 (0.8f), 1.0e-3);
+
+        EXPECT_EQ (currentName(), name);
+        EXPECT_EQ (manager.currentUserFile(), file);
+        EXPECT_FALSE (manager.isModified());
+        EXPECT_EQ (changes, 1);
+    }
+}
+
 TEST_F (PresetBarClicks, SaveReportsAFailedWrite)
 {
-    // A preset file named with a blank cannot be saved over under its own name.
-    const auto file = userFolder().getChildFile (" .brannoval-preset");
-    ASSERT_TRUE (file.create().wasOk());
-    ASSERT_TRUE (file.replaceWithText ("<BrannovalPreset product=\"Brannoval Channel Strip\"><Parameters stateVersion=\"8\"/></BrannovalPreset>"));
-    ASSERT_TRUE (manager.loadFile (file));
+    const auto file = saveUserPreset ("Mine");
+    setParameter ("inputGain", 0.8f);
+
+    // Even for a privileged user, a file size limit makes the write fail.
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit tinyLimit = previousLimit;
+    tinyLimit.rlim_cur = 64;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tinyLimit), 0);
 
     click (*bar, { 1030.0f, 26.0f });
 
+    setrlimit (RLIMIT_FSIZE, &previousLimit);
+    std::signal (SIGXFSZ, previousHandler);
+
     ASSERT_EQ (alerts().size(), 1u);
     EXPECT_EQ (alerts()[0].title, "Preset");
-    EXPECT_EQ (alerts()[0].message, "Please give the preset a name.");
+    EXPECT_EQ (alerts()[0].message, "Couldn't save " + file.getFullPathName() + ". The folder may be read-only.");
     EXPECT_EQ (alerts()[0].icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (alerts()[0].buttons, juce::StringArray ("OK"));
+    EXPECT_TRUE (manager.isModified()) << "nothing was saved";
+    EXPECT_EQ (userFolder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
 }
 
 TEST_F (PresetBarClicks, HelpOpensOneOverlayOverTheWholeEditor)
