@@ -1,5 +1,6 @@
 set(BRANNOVAL_PRESETS_SOURCES
     presets/FactoryPresets.cpp
+    presets/FontFallback.cpp
     presets/HelpText.cpp
     presets/NameCase.cpp
     presets/PresetBar.cpp

@@ -8,7 +8,8 @@ packages="
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils xvfb xauth x11-utils strace"
+    lilv-utils xvfb xauth x11-utils strace
+    fonts-dejavu-core fonts-vlgothic"
 
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""

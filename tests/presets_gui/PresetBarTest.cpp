@@ -4,7 +4,10 @@
 #include "editor/PluginEditor.h"
 #include "presets/TipsPanel.h"
 
+#include <clocale>
 #include <csignal>
+
+#include <fontconfig/fontconfig.h>
 
 #include <sys/resource.h>
 
@@ -67,6 +70,54 @@ NameInk nameInkOf (PresetBar& bar)
         }
 
     return ink;
+}
+
+/** The name text area's pixels while a user preset of this name is current. */
+juce::Image nameAreaShowing (PresetBar& bar, PresetManager& manager, const juce::String& name)
+{
+    {
+        const juce::ScopedLock scope (manager.lock);
+        manager.currentName = name;
+        manager.currentIndex = -1;
+        manager.currentFile = juce::File();
+    }
+
+    return bar.createComponentSnapshot ({ 625, 9, 324, 35 }, true, snapshotScale);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+bool systemHasAFontFor (const juce::String& text)
+{
+    auto* charset = FcCharSetCreate();
+
+    for (auto character = text.getCharPointer(); !character.isEmpty();)
+        FcCharSetAddChar (charset, static_cast<FcChar32> (character.getAndAdvance()));
+
+    auto* pattern = FcPatternCreate();
+    FcPatternAddCharSet (pattern, FC_CHARSET, charset);
+    auto* objects = FcObjectSetBuild (FC_FAMILY, nullptr);
+    auto* fonts = FcFontList (nullptr, pattern, objects);
+    const auto found = fonts != nullptr && fonts->nfont > 0;
+
+    if (fonts != nullptr)
+        FcFontSetDestroy (fonts);
+
+    FcObjectSetDestroy (objects);
+    FcPatternDestroy (pattern);
+    FcCharSetDestroy (charset);
+    return found;
 }
 
 float widthInNameFont (const juce::String& text)
@@ -245,6 +296,53 @@ TEST_F (PresetBarPainting, LongNamesDropThePrefixAndStayInTheNameArea)
     EXPECT_GE (endlessInk.left, nameLeft - 0.5f);
     EXPECT_LE (endlessInk.right, nameRight + 0.5f);
     EXPECT_GT (endlessInk.right - endlessInk.left, 300.0f) << "squeezed and cut, filling the area";
+}
+
+// Letters the embedded typeface lacks would all be the same box, so the same letters in another
+// order would look alike.
+TEST_F (PresetBarPainting, NamesInOtherScriptsShowTheirLetters)
+{
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const std::pair<juce::String, juce::String> anagrams[] {
+        { utf8 ("\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb"), utf8 ("\xd0\x9b\xd0\xb0\xd0\xb2\xd0\xbe\xd0\xba") },
+        { utf8 ("\xc5\x81\xc3\xb3" "d\xc5\xba"), utf8 ("\xc5\xb9\xc3\xb3" "d\xc5\x82") },
+        { utf8 ("\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab"), utf8 ("\xe3\x82\xab\xe3\x83\xab\xe3\x83\x9c\xe3\x83\xbc") },
+    };
+
+    const auto blank = nameAreaShowing (*bar, manager, " ");
+
+    for (const auto& [name, anagram] : anagrams)
+    {
+        SCOPED_TRACE (name);
+
+        if (!systemHasAFontFor (name))
+        {
+            ADD_FAILURE() << "no font on this system has these letters; tools/install-dependencies.sh installs one";
+            continue;
+        }
+
+        const auto shown = nameAreaShowing (*bar, manager, name);
+        EXPECT_FALSE (samePixels (shown, blank));
+        EXPECT_FALSE (samePixels (shown, nameAreaShowing (*bar, manager, anagram)));
+    }
+}
+
+TEST_F (PresetBarPainting, NamesAreUpperCasedWhateverTheLocaleAndStayOnOneLine)
+{
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+
+    const std::pair<juce::String, juce::String> alike[] {
+        { utf8 ("\xc3\xb3scar \xc3\xa9t\xc3\xa9"), utf8 ("\xc3\x93SCAR \xc3\x89T\xc3\x89") },
+        { "Kick\nSnare", "KICK SNARE" },
+        { "Kick\r\n\tSnare", "KICK   SNARE" },
+    };
+
+    for (const auto& [name, shownAs] : alike)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (samePixels (nameAreaShowing (*bar, manager, name), nameAreaShowing (*bar, manager, shownAs)));
+    }
 }
 
 using PresetBarClicks = PresetBarFixture;
