@@ -37,7 +37,11 @@ DruskStripAudioProcessor::DruskStripAudioProcessor()
     presetManager.onChange = notifyHostProgramChanged;
 }
 
-DruskStripAudioProcessor::~DruskStripAudioProcessor() = default;
+DruskStripAudioProcessor::~DruskStripAudioProcessor()
+{
+    // The parameters go before the base that would deliver the update.
+    cancelPendingUpdate();
+}
 
 const juce::String DruskStripAudioProcessor::getName() const
 {
