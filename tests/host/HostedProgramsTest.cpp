@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace brannoval::test
 {
 namespace
@@ -61,8 +63,24 @@ namespace
             guiTests::pumpMessages (50);
 
             request (*hosted, how, program);
-            guiTests::pumpMessages (200);
             reference.presetManager.loadFactory (program);
+
+            // The plug-in answers from its own message thread: wait for it, generously.
+            const auto hostShowsReference = [&]
+            {
+                for (auto* expected : reference.presetManager.rangedParameters())
+                {
+                    auto* shown = hosted->parameter (expected->paramID);
+
+                    if (shown == nullptr || std::abs (shown->getValue() - expected->getValue()) > 1.0e-5f)
+                        return false;
+                }
+
+                return true;
+            };
+
+            for (int waitedMs = 0; waitedMs < 5000 && !hostShowsReference(); waitedMs += 20)
+                guiTests::pumpMessages (20);
 
             EXPECT_EQ (instance.getCurrentProgram(), program);
 
