@@ -41,7 +41,7 @@ namespace
         return missing;
     }
 
-    template <typename Type, void (*destroy) (Type*)>
+    template<typename Type, void (*destroy) (Type*)>
     struct FontconfigDeleter
     {
         void operator() (Type* object) const { destroy (object); }
@@ -55,7 +55,7 @@ namespace
     {
         FcChar8* value = nullptr;
         return FcPatternGetString (font, property, 0, &value) == FcResultMatch ? juce::String::fromUTF8 (reinterpret_cast<const char*> (value))
-                                                                                : juce::String();
+                                                                               : juce::String();
     }
 
     // A bold sans-serif face first, as the name is drawn in one.

@@ -11,7 +11,8 @@ namespace
     class UnicodeCaseMapping
     {
     public:
-        UnicodeCaseMapping() : locale (::newlocale (LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t> (nullptr))) {}
+        UnicodeCaseMapping() :
+            locale (::newlocale (LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t> (nullptr))) {}
 
         ~UnicodeCaseMapping()
         {

@@ -10,7 +10,8 @@ bool isStrictUtf8 (const void* data, size_t size)
     const auto* bytes = static_cast<const uint8_t*> (data);
     size_t i = 0;
 
-    const auto isContinuation = [&] (size_t at) { return at < size && (bytes[at] & 0xc0) == 0x80; };
+    const auto isContinuation = [&] (size_t at)
+    { return at < size && (bytes[at] & 0xc0) == 0x80; };
 
     while (i < size)
     {

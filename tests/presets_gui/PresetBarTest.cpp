@@ -302,10 +302,11 @@ TEST_F (PresetBarPainting, LongNamesDropThePrefixAndStayInTheNameArea)
 // order would look alike.
 TEST_F (PresetBarPainting, NamesInOtherScriptsShowTheirLetters)
 {
-    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
     const std::pair<juce::String, juce::String> anagrams[] {
         { utf8 ("\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb"), utf8 ("\xd0\x9b\xd0\xb0\xd0\xb2\xd0\xbe\xd0\xba") },
-        { utf8 ("\xc5\x81\xc3\xb3" "d\xc5\xba"), utf8 ("\xc5\xb9\xc3\xb3" "d\xc5\x82") },
+        { utf8 ("\xc5\x81\xc3\xb3\x64\xc5\xba"), utf8 ("\xc5\xb9\xc3\xb3\x64\xc5\x82") },
         { utf8 ("\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab"), utf8 ("\xe3\x82\xab\xe3\x83\xab\xe3\x83\x9c\xe3\x83\xbc") },
     };
 
@@ -330,7 +331,8 @@ TEST_F (PresetBarPainting, NamesInOtherScriptsShowTheirLetters)
 TEST_F (PresetBarPainting, NamesAreUpperCasedWhateverTheLocaleAndStayOnOneLine)
 {
     ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
-    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
 
     const std::pair<juce::String, juce::String> alike[] {
         { utf8 ("\xc3\xb3scar \xc3\xa9t\xc3\xa9"), utf8 ("\xc3\x93SCAR \xc3\x89T\xc3\x89") },

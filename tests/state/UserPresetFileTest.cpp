@@ -386,7 +386,8 @@ TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresetsIgnoringCase)
 {
     auto processor = makeProcessor();
     auto& manager = processor->presetManager;
-    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
 
     // "\xc3\x93scar" and "\xc3\xb3mega" differ in case only outside ASCII, which the "C" locale of a
     // test process does not fold.
@@ -468,7 +469,7 @@ TEST_F (BadlyNamedPresets, AreLeftOutOfTheListAndOfRestoredStates)
     auto processor = makeProcessor();
     auto& manager = processor->presetManager;
     ASSERT_TRUE (manager.save ("Good").wasOk());
-    const auto polish = juce::String (juce::CharPointer_UTF8 ("\xc5\x81\xc3\xb3" "d\xc5\xba"));
+    const auto polish = juce::String (juce::CharPointer_UTF8 ("\xc5\x81\xc3\xb3\x64\xc5\xba"));
     ASSERT_TRUE (manager.save (polish).wasOk());
     const auto good = userPresetFolder().getChildFile ("Good.brannoval-preset");
     writeBadlyNamed (good.loadFileAsString());
