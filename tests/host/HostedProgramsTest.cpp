@@ -35,7 +35,7 @@ namespace
         programParameter->endChangeGesture();
     }
 
-    // After a program change the host shows, automates and saves what the plug-in now holds.
+    // After a program change the host shows and automates what the plug-in now holds.
     TEST (HostedPrograms, Vst3HostSeesTheValuesOfTheProgramItSelected)
     {
         const auto hosted = HostedPlugin::load (PluginFormat::vst3);
