@@ -389,8 +389,8 @@ TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresetsIgnoringCase)
     const auto utf8 = [] (const char* text)
     { return juce::String (juce::CharPointer_UTF8 (text)); };
 
-    // "\xc3\x93scar" and "\xc3\xb3mega" differ in case only outside ASCII, which the "C" locale of a
-    // test process does not fold.
+    // "Óscar" and "ómega" start with the same letter in two cases, outside ASCII, which the
+    // "C" locale of a test process does not fold.
     for (const auto& name : { juce::String ("Zulu"), juce::String ("beta"), juce::String ("A"), juce::String ("Broken"),
                               juce::String ("zeta"), juce::String ("alpha"), juce::String ("Alpha"),
                               utf8 ("\xc3\x93scar"), utf8 ("\xc3\xb3mega") })
