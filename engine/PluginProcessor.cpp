@@ -37,7 +37,11 @@ DruskStripAudioProcessor::DruskStripAudioProcessor()
     presetManager.onChange = notifyHostProgramChanged;
 }
 
-DruskStripAudioProcessor::~DruskStripAudioProcessor() = default;
+DruskStripAudioProcessor::~DruskStripAudioProcessor()
+{
+    // The parameters go before the base that would deliver the update.
+    cancelPendingUpdate();
+}
 
 const juce::String DruskStripAudioProcessor::getName() const
 {
@@ -93,8 +97,47 @@ int DruskStripAudioProcessor::getCurrentProgram()
 
 void DruskStripAudioProcessor::setCurrentProgram (int index)
 {
-    if (index != getCurrentProgram())
+    if (index == getCurrentProgram())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
         presetManager.loadFactory (index);
+        return;
+    }
+
+    // A VST3 host asks from a thread that is not this plug-in's message thread until an editor is
+    // open, and the wrapper then keeps the new values from the host's side. They are sent again from
+    // the message thread, where they reach the host.
+    const auto& parameters = getParameters();
+    std::vector<float> before;
+
+    for (auto* parameter : parameters)
+        before.push_back (parameter->getValue());
+
+    presetManager.loadFactory (index);
+
+    for (size_t i = 0; i < movedByProgramChange.size(); ++i)
+        if (parameters[static_cast<int> (i)]->getValue() != before[i])
+            movedByProgramChange[i] = true;
+
+    triggerAsyncUpdate();
+}
+
+void DruskStripAudioProcessor::handleAsyncUpdate()
+{
+    const auto& parameters = getParameters();
+
+    for (size_t i = 0; i < movedByProgramChange.size(); ++i)
+    {
+        if (! movedByProgramChange[i].exchange (false))
+            continue;
+
+        auto* parameter = parameters[static_cast<int> (i)];
+        parameter->beginChangeGesture();
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        parameter->endChangeGesture();
+    }
 }
 
 const juce::String DruskStripAudioProcessor::getProgramName (int index)

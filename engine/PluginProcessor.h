@@ -23,7 +23,7 @@
 
 /** The plug-in instance: the parameter state, the processing chain and its published meter values,
     and the answers a host asks for. */
-class DruskStripAudioProcessor : public juce::AudioProcessor
+class DruskStripAudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
 {
 public:
     DruskStripAudioProcessor();
@@ -108,6 +108,7 @@ private:
     bool isOn (brannoval::Param parameter) const noexcept { return value (parameter) >= 0.5f; }
 
     void restorePreset (const juce::String& name);
+    void handleAsyncUpdate() override;
 
     // The frame.
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
@@ -149,6 +150,8 @@ private:
     void clearOversampledSection() noexcept;
 
     std::array<std::atomic<float>*, brannoval::numParameters> parameterValues {};
+    /** Parameters a host program change moved that the host has not yet been told of. */
+    std::array<std::atomic<bool>, brannoval::numParameters> movedByProgramChange {};
 
     double sampleRate = 44100.0;
     double oversampledRate = 4.0 * 44100.0;

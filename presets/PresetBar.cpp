@@ -1,5 +1,7 @@
 #include "presets/PresetBar.h"
 
+#include "presets/FontFallback.h"
+#include "presets/NameCase.h"
 #include "presets/TipsPanel.h"
 
 namespace brannoval::presets
@@ -43,6 +45,25 @@ namespace
     const juce::String nextArrow = juce::String::charToString (0x203a);
     const juce::String noPresetMark = juce::String::charToString (0x2014);
     const juce::String middleDot = juce::String::charToString (0x00b7);
+
+    bool breaksTheLine (juce::juce_wchar c)
+    {
+        return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+    }
+
+    // A file name may hold control characters, a newline among them; the bar has one line.
+    juce::String onOneLine (const juce::String& name)
+    {
+        juce::String result;
+
+        for (auto character = name.getCharPointer(); !character.isEmpty();)
+        {
+            const auto c = character.getAndAdvance();
+            result += breaksTheLine (c) ? juce::String (" ") : juce::String::charToString (c);
+        }
+
+        return result;
+    }
 
     float textWidth (const juce::Font& font, const juce::String& text)
     {
@@ -179,7 +200,7 @@ void PresetBar::paintNameLine (juce::Graphics& g, bool hovered)
         name = manager->currentName;
     }
 
-    auto text = name.isEmpty() ? noPresetMark : name.toUpperCase();
+    auto text = name.isEmpty() ? noPresetMark : upperCaseName (onOneLine (name));
 
     if (name.isNotEmpty() && lastModified)
         text << " *";
@@ -195,22 +216,25 @@ void PresetBar::paintNameLine (juce::Graphics& g, bool hovered)
 
     const auto prefix = category.toUpperCase() + " " + middleDot + " ";
     const auto nameFont = font (14.0f, 0.12f);
+    // A name in a script the embedded typeface lacks is drawn in a system typeface that has it.
+    const auto textFont = fontForText (nameFont, text);
     const auto prefixWidth = textWidth (nameFont, prefix);
-    const auto nameTextWidth = textWidth (nameFont, text);
-
-    g.setFont (nameFont);
+    const auto nameTextWidth = textWidth (textFont, text);
 
     if (category.isNotEmpty() && prefixWidth + nameTextWidth <= nameWidth)
     {
         const auto start = geo.groupLeft + nameOffset + (nameWidth - (prefixWidth + nameTextWidth)) / 2.0f;
+        g.setFont (nameFont);
         g.setColour (hovered ? prefixHoverColour : prefixColour);
         g.drawText (prefix, juce::Rectangle<float> (start, geo.boxTop, prefixWidth, boxHeight), juce::Justification::centredLeft, false);
+        g.setFont (textFont);
         g.setColour (hovered ? nameHoverColour : nameColour);
         g.drawText (text, juce::Rectangle<float> (start + prefixWidth, geo.boxTop, nameTextWidth, boxHeight), juce::Justification::centredLeft, false);
         return;
     }
 
     // Too long for the prefix: the name alone, squeezed before it is cut.
+    g.setFont (textFont);
     g.setColour (hovered ? nameHoverColour : nameColour);
     g.drawFittedText (text,
                       juce::Rectangle<int> (juce::roundToInt (geo.groupLeft + nameOffset), juce::roundToInt (geo.boxTop),
@@ -258,19 +282,16 @@ void PresetBar::mouseUp (const juce::MouseEvent& event)
 
 void PresetBar::save()
 {
-    if (!currentUserEntry().has_value())
+    const auto entry = currentUserEntry();
+
+    if (!entry.has_value())
     {
         saveAs();
         return;
     }
 
-    juce::String name;
-    {
-        const juce::ScopedLock scope (manager->lock);
-        name = manager->currentName;
-    }
-
-    saveNamed (name);
+    // The preset's own file, even when its name is one the name cleaning would change.
+    report (manager->saveOver (entry->file));
 }
 
 void PresetBar::openHelp()

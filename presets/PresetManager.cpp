@@ -1,8 +1,15 @@
 #include "presets/PresetManager.h"
 
+#include "presets/NameCase.h"
+#include "state/StrictUtf8.h"
 #include "state/UserFolders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string_view>
+
+#include <dirent.h>
 
 namespace brannoval::presets
 {
@@ -12,11 +19,45 @@ namespace
     constexpr float modifiedTolerance = 1.0e-4f;
     constexpr float unchangedTolerance = 1.0e-7f;
 
+    // In any letter case, as the files have always been listed.
+    bool hasPresetExtension (std::string_view fileName)
+    {
+        const std::string_view extension { PresetManager::fileExtension };
+
+        if (fileName.size() < extension.size())
+            return false;
+
+        const auto ending = fileName.substr (fileName.size() - extension.size());
+        return std::equal (ending.begin(), ending.end(), extension.begin(), [] (char a, char b)
+                           { return (a >= 'A' && a <= 'Z' ? static_cast<char> (a - 'A' + 'a') : a) == b; });
+    }
+
+    // Read with readdir rather than the framework's iterator, which cannot take a name that is not
+    // valid UTF-8: such a file is left out, as it could be neither shown nor named by a saved state.
     juce::Array<juce::File> presetFilesIn (const juce::File& folder)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetManager::fileExtension);
-        // The file system's own ordering: names that differ only in case are different files here.
-        std::sort (files.begin(), files.end());
+        juce::Array<juce::File> files;
+        const auto folderPath = folder.getFullPathName();
+        const std::unique_ptr<DIR, int (*) (DIR*)> directory { ::opendir (folderPath.toRawUTF8()), &::closedir };
+
+        if (directory == nullptr)
+            return files;
+
+        while (const auto* entry = ::readdir (directory.get()))
+        {
+            const std::string_view fileName { entry->d_name };
+
+            if (!hasPresetExtension (fileName) || !state::isStrictUtf8 (fileName.data(), fileName.size()))
+                continue;
+
+            const juce::File file { folderPath + "/" + juce::String::fromUTF8 (fileName.data(), static_cast<int> (fileName.size())) };
+
+            if (file.existsAsFile())
+                files.add (file);
+        }
+
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                   { return comesBeforeInList (a.getFileName(), b.getFileName()); });
         return files;
     }
 } // namespace

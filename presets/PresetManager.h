@@ -70,6 +70,10 @@ public:
     /** Writes the current state as a user preset under the cleaned name and makes it current. */
     juce::Result save (const juce::String& name);
 
+    /** Writes the current state over a user preset's own file, whatever its name, and makes it current:
+        SAVE on the current user preset. */
+    juce::Result saveOver (const juce::File& file);
+
     /** Applies a preset file of this product or of a sibling and makes it current; false when the
         file was refused, in which case nothing changed. */
     bool loadFile (const juce::File& file);
@@ -92,6 +96,7 @@ public:
 private:
     bool isExcluded (const juce::String& parameterId) const;
     bool isFactoryName (const juce::String& name) const;
+    juce::Result write (const juce::File& file);
     void applyOwnState (juce::XmlElement& stateElement);
     void applySiblingState (juce::XmlElement& stateElement);
     static void sendGesture (juce::RangedAudioParameter& parameter, float normalisedValue);

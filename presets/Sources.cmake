@@ -1,6 +1,8 @@
 set(BRANNOVAL_PRESETS_SOURCES
     presets/FactoryPresets.cpp
+    presets/FontFallback.cpp
     presets/HelpText.cpp
+    presets/NameCase.cpp
     presets/PresetBar.cpp
     presets/PresetDialogs.cpp
     presets/PresetList.cpp

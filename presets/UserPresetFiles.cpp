@@ -141,20 +141,31 @@ juce::Result PresetManager::save (const juce::String& name)
     if (!folder.createDirectory())
         return juce::Result::fail ("Couldn't create " + folder.getFullPathName());
 
+    return write (folder.getChildFile (cleaned + fileExtension));
+}
+
+juce::Result PresetManager::saveOver (const juce::File& file)
+{
+    return write (file);
+}
+
+juce::Result PresetManager::write (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
     juce::XmlElement root (rootTag);
     root.setAttribute ("product", productName);
-    root.setAttribute ("name", cleaned);
+    root.setAttribute ("name", name);
 
     auto stateElement = state::toXml (apvts, version);
     removeEveryChildWithId (*stateElement, bypassId);
     root.addChildElement (stateElement.release());
 
-    const auto file = folder.getChildFile (cleaned + fileExtension);
     const auto failure = juce::Result::fail ("Couldn't save " + file.getFullPathName() + ". The folder may be read-only.");
 
     // Written beside the target under a name the list ignores, then renamed over it, so a failed or
     // interrupted save never leaves a half-written preset.
-    juce::TemporaryFile temporary (file, folder.getNonexistentChildFile ("." + cleaned, ".saving", false));
+    const auto folder = file.getParentDirectory();
+    juce::TemporaryFile temporary (file, folder.getNonexistentChildFile ("." + name, ".saving", false));
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -165,14 +176,15 @@ juce::Result PresetManager::save (const juce::String& name)
         root.writeTo (out);
         out.flush();
 
-        if (out.getStatus().failed())
+        // A full disk can take part of a write without an error: the size tells.
+        if (out.getStatus().failed() || temporary.getFile().getSize() != out.getPosition())
             return failure;
     }
 
     if (!temporary.overwriteTargetFileWithTemporary())
         return failure;
 
-    loaded (cleaned, -1, file);
+    loaded (name, -1, file);
 
     if (onChange != nullptr)
         onChange();

@@ -4,6 +4,13 @@
 #include "editor/PluginEditor.h"
 #include "presets/TipsPanel.h"
 
+#include <clocale>
+#include <csignal>
+
+#include <fontconfig/fontconfig.h>
+
+#include <sys/resource.h>
+
 using namespace presetBarTesting;
 
 namespace
@@ -63,6 +70,54 @@ NameInk nameInkOf (PresetBar& bar)
         }
 
     return ink;
+}
+
+/** The name text area's pixels while a user preset of this name is current. */
+juce::Image nameAreaShowing (PresetBar& bar, PresetManager& manager, const juce::String& name)
+{
+    {
+        const juce::ScopedLock scope (manager.lock);
+        manager.currentName = name;
+        manager.currentIndex = -1;
+        manager.currentFile = juce::File();
+    }
+
+    return bar.createComponentSnapshot ({ 625, 9, 324, 35 }, true, snapshotScale);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+bool systemHasAFontFor (const juce::String& text)
+{
+    auto* charset = FcCharSetCreate();
+
+    for (auto character = text.getCharPointer(); !character.isEmpty();)
+        FcCharSetAddChar (charset, static_cast<FcChar32> (character.getAndAdvance()));
+
+    auto* pattern = FcPatternCreate();
+    FcPatternAddCharSet (pattern, FC_CHARSET, charset);
+    auto* objects = FcObjectSetBuild (FC_FAMILY, nullptr);
+    auto* fonts = FcFontList (nullptr, pattern, objects);
+    const auto found = fonts != nullptr && fonts->nfont > 0;
+
+    if (fonts != nullptr)
+        FcFontSetDestroy (fonts);
+
+    FcObjectSetDestroy (objects);
+    FcPatternDestroy (pattern);
+    FcCharSetDestroy (charset);
+    return found;
 }
 
 float widthInNameFont (const juce::String& text)
@@ -243,6 +298,55 @@ TEST_F (PresetBarPainting, LongNamesDropThePrefixAndStayInTheNameArea)
     EXPECT_GT (endlessInk.right - endlessInk.left, 300.0f) << "squeezed and cut, filling the area";
 }
 
+// Letters the embedded typeface lacks would all be the same box, so the same letters in another
+// order would look alike.
+TEST_F (PresetBarPainting, NamesInOtherScriptsShowTheirLetters)
+{
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const std::pair<juce::String, juce::String> anagrams[] {
+        { utf8 ("\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb"), utf8 ("\xd0\x9b\xd0\xb0\xd0\xb2\xd0\xbe\xd0\xba") },
+        { utf8 ("\xc5\x81\xc3\xb3\x64\xc5\xba"), utf8 ("\xc5\xb9\xc3\xb3\x64\xc5\x82") },
+        { utf8 ("\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab"), utf8 ("\xe3\x82\xab\xe3\x83\xab\xe3\x83\x9c\xe3\x83\xbc") },
+    };
+
+    const auto blank = nameAreaShowing (*bar, manager, " ");
+
+    for (const auto& [name, anagram] : anagrams)
+    {
+        SCOPED_TRACE (name);
+
+        if (!systemHasAFontFor (name))
+        {
+            ADD_FAILURE() << "no font on this system has these letters; tools/install-dependencies.sh installs one";
+            continue;
+        }
+
+        const auto shown = nameAreaShowing (*bar, manager, name);
+        EXPECT_FALSE (samePixels (shown, blank));
+        EXPECT_FALSE (samePixels (shown, nameAreaShowing (*bar, manager, anagram)));
+    }
+}
+
+TEST_F (PresetBarPainting, NamesAreUpperCasedWhateverTheLocaleAndStayOnOneLine)
+{
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
+
+    const std::pair<juce::String, juce::String> alike[] {
+        { utf8 ("\xc3\xb3scar \xc3\xa9t\xc3\xa9"), utf8 ("\xc3\x93SCAR \xc3\x89T\xc3\x89") },
+        { "Kick\nSnare", "KICK SNARE" },
+        { "Kick\r\n\tSnare", "KICK   SNARE" },
+    };
+
+    for (const auto& [name, shownAs] : alike)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (samePixels (nameAreaShowing (*bar, manager, name), nameAreaShowing (*bar, manager, shownAs)));
+    }
+}
+
 using PresetBarClicks = PresetBarFixture;
 
 TEST_F (PresetBarClicks, ArrowsStepThroughTheList)
@@ -361,21 +465,70 @@ TEST_F (PresetBarClicks, SaveOnAUserPresetWhoseFileIsGoneAsksForAName)
     EXPECT_EQ (alert->getTextEditorContents ("name"), "");
 }
 
+TEST_F (PresetBarClicks, SaveOnAUserPresetWritesItsOwnFileWhateverItsName)
+{
+    const auto euro = juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac"));
+
+    // Names a file manager allows but the name cleaning would change, and a factory preset's name.
+    for (const auto& name : { juce::String ("Kick, tight"), juce::String ("My:Vox"), juce::String (" padded"),
+                              juce::String::repeatedString (euro, 70), juce::String ("Kick") })
+    {
+        SCOPED_TRACE (name);
+        userFolder().deleteRecursively();
+        setParameter ("inputGain", 0.5f);
+        const auto file = userFolder().getChildFile (name + PresetManager::fileExtension);
+        ASSERT_TRUE (saveUserPreset ("Seed").moveFileTo (file));
+        saveUserPreset ("Other");
+        ASSERT_TRUE (manager.loadFile (file));
+        setParameter ("inputGain", 0.8f);
+        changes = 0;
+
+        click (*bar, { 1030.0f, 26.0f });
+        pumpMessages();
+
+        EXPECT_EQ (modalAlert(), nullptr);
+        EXPECT_TRUE (alerts().empty()) << "no question and no report";
+        EXPECT_EQ (userFolder().getNumberOfChildFiles (juce::File::findFiles), 2) << "no file added";
+
+        const auto xml = juce::XmlDocument::parse (file);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("name"), name);
+        auto* inputGain = xml->getChildByName ("Parameters")->getChildByAttribute ("id", "inputGain");
+        ASSERT_NE (inputGain, nullptr);
+        EXPECT_NEAR (inputGain->getDoubleAttribute ("value"), processor.apvts.getParameter ("inputGain")->convertFrom0to1 (0.8f), 1.0e-3);
+
+        EXPECT_EQ (currentName(), name);
+        EXPECT_EQ (manager.currentUserFile(), file);
+        EXPECT_FALSE (manager.isModified());
+        EXPECT_EQ (changes, 1);
+    }
+}
+
 TEST_F (PresetBarClicks, SaveReportsAFailedWrite)
 {
-    // A preset file named with a blank cannot be saved over under its own name.
-    const auto file = userFolder().getChildFile (" .brannoval-preset");
-    ASSERT_TRUE (file.create().wasOk());
-    ASSERT_TRUE (file.replaceWithText ("<BrannovalPreset product=\"Brannoval Channel Strip\"><Parameters stateVersion=\"8\"/></BrannovalPreset>"));
-    ASSERT_TRUE (manager.loadFile (file));
+    const auto file = saveUserPreset ("Mine");
+    setParameter ("inputGain", 0.8f);
+
+    // Even for a privileged user, a file size limit makes the write fail.
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit tinyLimit = previousLimit;
+    tinyLimit.rlim_cur = 64;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tinyLimit), 0);
 
     click (*bar, { 1030.0f, 26.0f });
 
+    setrlimit (RLIMIT_FSIZE, &previousLimit);
+    std::signal (SIGXFSZ, previousHandler);
+
     ASSERT_EQ (alerts().size(), 1u);
     EXPECT_EQ (alerts()[0].title, "Preset");
-    EXPECT_EQ (alerts()[0].message, "Please give the preset a name.");
+    EXPECT_EQ (alerts()[0].message, "Couldn't save " + file.getFullPathName() + ". The folder may be read-only.");
     EXPECT_EQ (alerts()[0].icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (alerts()[0].buttons, juce::StringArray ("OK"));
+    EXPECT_TRUE (manager.isModified()) << "nothing was saved";
+    EXPECT_EQ (userFolder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
 }
 
 TEST_F (PresetBarClicks, HelpOpensOneOverlayOverTheWholeEditor)

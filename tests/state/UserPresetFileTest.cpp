@@ -1,6 +1,9 @@
 #include "StateTestHelpers.h"
 
 #include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -379,18 +382,25 @@ TEST_F (UserPresets, SiblingFilesApplyWhatFitsAsGestures)
     siblingFolder.deleteRecursively();
 }
 
-TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresets)
+TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresetsIgnoringCase)
 {
     auto processor = makeProcessor();
+    auto& manager = processor->presetManager;
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
 
-    for (const auto* name : { "beta", "Alpha", "Gamma" })
-        ASSERT_TRUE (processor->presetManager.save (name).wasOk());
+    // "Óscar" and "ómega" start with the same letter in two cases, outside ASCII, which the
+    // "C" locale of a test process does not fold.
+    for (const auto& name : { juce::String ("Zulu"), juce::String ("beta"), juce::String ("A"), juce::String ("Broken"),
+                              juce::String ("zeta"), juce::String ("alpha"), juce::String ("Alpha"),
+                              utf8 ("\xc3\x93scar"), utf8 ("\xc3\xb3mega") })
+        ASSERT_TRUE (manager.save (name).wasOk()) << name;
 
     userPresetFolder().getChildFile ("Nested.brannoval-preset").createDirectory();
     userPresetFolder().getChildFile ("notes.txt").replaceWithText ("not a preset");
 
-    const auto entries = processor->presetManager.list();
-    ASSERT_EQ (entries.size(), 26u);
+    const auto entries = manager.list();
+    ASSERT_EQ (entries.size(), 32u);
 
     juce::StringArray names;
 
@@ -399,10 +409,81 @@ TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresets)
         names.add (entries[i].name);
         EXPECT_EQ (entries[i].index, -1);
         EXPECT_EQ (entries[i].source, "User");
+        EXPECT_EQ (entries[i].file.getFileName(), entries[i].name + ".brannoval-preset");
     }
 
-    // The file system's ordering: on Linux upper case sorts before lower case.
-    EXPECT_EQ (names, juce::StringArray ({ "Alpha", "Gamma", "beta" }));
+    const juce::StringArray expected { "A", "Alpha", "alpha", "beta", "Broken", "zeta", "Zulu",
+                                       utf8 ("\xc3\xb3mega"), utf8 ("\xc3\x93scar") };
+    EXPECT_EQ (names, expected);
+
+    // The arrows walk the same order, and names that differ only in case stay two presets.
+    manager.loadFactory (22);
+
+    for (const auto& name : expected)
+    {
+        manager.step (+1);
+        EXPECT_EQ (currentName (*processor), name);
+    }
+}
+
+/** Preset files whose names are bytes that are not UTF-8, made and removed without the framework,
+    which cannot represent them. */
+class BadlyNamedPresets : public UserFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        UserFolderTest::SetUp();
+        userPresetFolder().createDirectory();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& name : badNames)
+            ::unlink ((userPresetFolder().getFullPathName().toStdString() + "/" + name).c_str());
+
+        UserFolderTest::TearDown();
+    }
+
+    void writeBadlyNamed (const juce::String& content)
+    {
+        for (const auto& name : badNames)
+        {
+            const auto path = userPresetFolder().getFullPathName().toStdString() + "/" + name;
+            auto* file = std::fopen (path.c_str(), "wb");
+            ASSERT_NE (file, nullptr) << path;
+            std::fwrite (content.toRawUTF8(), 1, content.getNumBytesAsUTF8(), file);
+            std::fclose (file);
+        }
+    }
+
+    // An overlong NUL, an overlong "/", a surrogate half, a value above U+10FFFF, a stray byte and a
+    // sequence cut short.
+    const std::vector<std::string> badNames { "\xc0\x80.brannoval-preset", "\xe0\x80\xaf.brannoval-preset",
+                                              "\xed\xa0\x80.brannoval-preset", "\xf4\x90\x80\x80.brannoval-preset",
+                                              "Bad\xff.brannoval-preset", "Cut\xe2\x82.brannoval-preset" };
+};
+
+TEST_F (BadlyNamedPresets, AreLeftOutOfTheListAndOfRestoredStates)
+{
+    auto processor = makeProcessor();
+    auto& manager = processor->presetManager;
+    ASSERT_TRUE (manager.save ("Good").wasOk());
+    const auto polish = juce::String (juce::CharPointer_UTF8 ("\xc5\x81\xc3\xb3\x64\xc5\xba"));
+    ASSERT_TRUE (manager.save (polish).wasOk());
+    const auto good = userPresetFolder().getChildFile ("Good.brannoval-preset");
+    writeBadlyNamed (good.loadFileAsString());
+
+    const auto entries = manager.list();
+    ASSERT_EQ (entries.size(), 25u);
+    EXPECT_EQ (entries[23].name, "Good");
+    EXPECT_EQ (entries[24].name, polish);
+
+    auto restored = makeProcessor();
+    restoreXml (*restored, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"8\" preset=\"Good\"/>");
+    const juce::ScopedLock scope (restored->presetManager.lock);
+    EXPECT_EQ (restored->presetManager.currentName, "Good");
+    EXPECT_EQ (restored->presetManager.currentFile, good);
 }
 
 } // namespace brannoval::test

@@ -37,6 +37,15 @@ juce::File pointUserFoldersAtTemporaryHome()
 }
 }
 
+// Read by the leak checker of the sanitizer build: fontconfig's own initialisation, made when a preset
+// name needs a system typeface, leaves a small block with no pointer to it.
+extern "C" const char* __lsan_default_suppressions();
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main (int argc, char** argv)
 {
     const auto home = pointUserFoldersAtTemporaryHome();
