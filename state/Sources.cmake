@@ -1,4 +1,5 @@
 set(BRANNOVAL_STATE_SOURCES
     state/StateXml.cpp
+    state/StrictUtf8.cpp
     state/UntrustedXml.cpp
     state/UserFolders.cpp)
