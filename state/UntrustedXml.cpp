@@ -17,6 +17,9 @@ namespace
     // them take seconds; refusing them before parsing keeps every later step fast.
     constexpr int maxAttributes = 4096;
 
+    // Likewise for elements: each becomes a child that every later load and save walks.
+    constexpr int maxMarkup = 8192;
+
     // A state is a few kilobytes; the limit leaves room for what later versions add.
     constexpr int maxHostStateTextBytes = 1024 * 1024;
 
@@ -52,6 +55,18 @@ namespace
 
             previous = c;
         }
+
+        return false;
+    }
+
+    // An upper bound on the elements, text pieces, comments and declarations.
+    bool holdsTooMuchMarkup (const juce::String& text)
+    {
+        int count = 0;
+
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            if (*p == '<' && ++count > maxMarkup)
+                return true;
 
         return false;
     }
@@ -138,7 +153,7 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text) || holdsLaterProcessingInstructions (text) || holdsTooManyAttributes (text))
+    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text) || holdsLaterProcessingInstructions (text) || holdsTooMuchMarkup (text) || holdsTooManyAttributes (text))
         return {};
 
     // The framework's parser returns an element cut off inside its start tag without an error; a
