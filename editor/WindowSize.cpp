@@ -38,31 +38,16 @@ namespace
     // The file holds one short value; anything far larger is not ours.
     constexpr size_t maxSettingsBytes = 64 * 1024;
 
-    bool holdsDeclarations (const juce::XmlElement& element)
-    {
-        for (int i = 0; i < element.getNumAttributes(); ++i)
-            if (element.getAttributeValue (i).contains ("<!"))
-                return true;
-
-        for (const auto* child : element.getChildIterator())
-            if (holdsDeclarations (*child))
-                return true;
-
-        return false;
-    }
-
     // The framework's settings object reads its file itself, without the care a file in the user's
-    // folders needs: it waits on a FIFO, reads a link to a device without end and fetches an external
-    // DTD, and when it saves it parses every value again as XML, expanding any DTD one holds. So it is
-    // given the file only when the file is absent or our reader accepts it; otherwise it gets none and
-    // the settings last for this process only.
+    // folders needs: it waits on a FIFO and fetches an external DTD. So it is given the file only when
+    // the file is absent or our reader accepts it; otherwise it gets none, and the settings last for
+    // this process only.
     juce::File fileSafeToRead (const juce::File& file)
     {
         if (!file.exists())
             return file;
 
-        const auto xml = state::readUntrustedXml (file, maxSettingsBytes);
-        return xml != nullptr && !holdsDeclarations (*xml) ? file : juce::File();
+        return state::readUntrustedXml (file, maxSettingsBytes) != nullptr ? file : juce::File();
     }
 
     double widthAt (int percent, float layoutWidth)
