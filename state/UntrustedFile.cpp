@@ -28,38 +28,42 @@ namespace
         Descriptor (const Descriptor&) = delete;
         Descriptor& operator= (const Descriptor&) = delete;
 
-        bool isSmallRegularFile (size_t maxBytes) const
+        // The size of a regular file no larger than maxBytes, or nothing.
+        std::optional<size_t> regularFileSize (size_t maxBytes) const
         {
             struct stat info
             {
             };
 
-            return fd >= 0 && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && static_cast<unsigned long long> (info.st_size) <= maxBytes;
-        }
-
-        // Reads one byte more than allowed, so a file that grew after the check is refused too.
-        std::optional<juce::MemoryBlock> readAtMost (size_t maxBytes) const
-        {
-            juce::MemoryBlock data (maxBytes + 1);
-            size_t size = 0;
-
-            while (size < data.getSize())
-            {
-                const auto got = ::read (fd, static_cast<char*> (data.getData()) + size, data.getSize() - size);
-
-                if (got < 0)
-                    return {};
-
-                if (got == 0)
-                    break;
-
-                size += static_cast<size_t> (got);
-            }
-
-            if (size > maxBytes)
+            if (fd < 0 || ::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
                 return {};
 
-            data.setSize (size);
+            return static_cast<size_t> (info.st_size);
+        }
+
+        // Reads one byte more than the file had, so a file that grew after the check is refused too.
+        std::optional<juce::MemoryBlock> readExactly (size_t size) const
+        {
+            juce::MemoryBlock data (size + 1);
+            size_t got = 0;
+
+            while (got < data.getSize())
+            {
+                const auto count = ::read (fd, static_cast<char*> (data.getData()) + got, data.getSize() - got);
+
+                if (count < 0)
+                    return {};
+
+                if (count == 0)
+                    break;
+
+                got += static_cast<size_t> (count);
+            }
+
+            if (got > size)
+                return {};
+
+            data.setSize (got);
             return data;
         }
 
@@ -71,28 +75,29 @@ namespace
 std::optional<juce::String> readUntrustedText (const juce::File& file, size_t maxBytes)
 {
     const Descriptor descriptor (file);
+    const auto size = descriptor.regularFileSize (maxBytes);
 
-    if (!descriptor.isSmallRegularFile (maxBytes))
+    if (!size.has_value())
         return {};
 
-    const auto data = descriptor.readAtMost (maxBytes);
+    const auto data = descriptor.readExactly (*size);
 
     if (!data.has_value())
         return {};
 
     const auto* bytes = static_cast<const char*> (data->getData());
-    auto size = data->getSize();
+    auto length = data->getSize();
 
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
     {
         bytes += 3;
-        size -= 3;
+        length -= 3;
     }
 
-    if (!isStrictUtf8 (bytes, size))
+    if (!isStrictUtf8 (bytes, length))
         return {};
 
-    return juce::String::fromUTF8 (bytes, static_cast<int> (size));
+    return juce::String::fromUTF8 (bytes, static_cast<int> (length));
 }
 
 std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, size_t maxBytes)

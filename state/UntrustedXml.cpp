@@ -25,7 +25,8 @@ namespace
 
     bool declaresDtdOrEntities (const juce::String& text)
     {
-        return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+        // The plain search first: it is much faster, and the product's own texts hold no "<!" at all.
+        return text.contains ("<!") && (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));
     }
 
     // Counts opening and closing tags without parsing; comments and quoted '<' can only make the count
