@@ -1,5 +1,6 @@
 #include "editor/UpdateCheck.h"
 
+#include "state/UntrustedFile.h"
 #include "state/UserFolders.h"
 
 #include <limits>
@@ -193,7 +194,9 @@ bool UpdateCheck::listsNewerVersion (const juce::String& text) const
 
 bool UpdateCheck::readFreshCache (const juce::File& file, juce::String& text, juce::int64 now)
 {
-    const auto content = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    // A stamp line and the cached list take a few kilobytes; anything far larger is not a cache.
+    constexpr size_t maxCacheBytes = 64 * 1024;
+    const auto content = brannoval::state::readUntrustedText (file, maxCacheBytes).value_or (juce::String());
     const auto lineFeed = content.indexOfChar ('\n');
     const auto stamp = leadingInteger (lineFeed < 0 ? content : content.substring (0, lineFeed));
 

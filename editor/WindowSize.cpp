@@ -1,5 +1,6 @@
 #include "editor/WindowSize.h"
 
+#include "state/UntrustedFile.h"
 #include "state/UserFolders.h"
 
 #include <algorithm>
@@ -34,6 +35,21 @@ namespace
         return options;
     }
 
+    // The file holds one short value; anything far larger is not ours.
+    constexpr size_t maxSettingsBytes = 64 * 1024;
+
+    // The framework's settings object reads its file itself, without the care a file in the user's
+    // folders needs: it waits on a FIFO and fetches an external DTD. So it is given the file only when
+    // the file is absent or our reader accepts it; otherwise it gets none, and the settings last for
+    // this process only.
+    juce::File fileSafeToRead (const juce::File& file)
+    {
+        if (!file.exists())
+            return file;
+
+        return state::readUntrustedXml (file, maxSettingsBytes) != nullptr ? file : juce::File();
+    }
+
     double widthAt (int percent, float layoutWidth)
     {
         return percent * designScaleAtFullSize / 100.0 * static_cast<double> (layoutWidth);
@@ -43,7 +59,8 @@ namespace
 juce::PropertiesFile& settings()
 {
     static const auto options = settingsOptions();
-    static juce::PropertiesFile file { userFolders::settings().getChildFile (options.applicationName + options.filenameSuffix), options };
+    static juce::PropertiesFile file { fileSafeToRead (userFolders::settings().getChildFile (options.applicationName + options.filenameSuffix)),
+                                       options };
     return file;
 }
 

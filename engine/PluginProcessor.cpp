@@ -17,6 +17,9 @@ const juce::Identifier presetAttribute { "preset" };
 const juce::Identifier presetModifiedAttribute { "presetModified" };
 const juce::Identifier outputMeterAttribute { "outputMeter" };
 const juce::Identifier outputMeterSourceAttribute { "outputMeterSource" };
+
+// No user preset's name is longer, so a longer one finds nothing and would only be saved again.
+constexpr size_t maxPresetNameBytes = 180;
 }
 
 DruskStripAudioProcessor::DruskStripAudioProcessor()
@@ -180,7 +183,7 @@ void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     brannoval::state::loadXml (apvts, stateVersion, migrateSettings, *state);
 
-    restorePreset (state->getStringAttribute (presetAttribute));
+    restorePreset (brannoval::state::truncatedToUtf8Bytes (state->getStringAttribute (presetAttribute), maxPresetNameBytes));
 
     const auto modifiedText = state->getStringAttribute (presetModifiedAttribute).trimStart();
 

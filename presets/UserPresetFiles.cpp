@@ -1,14 +1,9 @@
 #include "presets/PresetManager.h"
 
-#include "state/UntrustedXml.h"
+#include "state/UntrustedFile.h"
 
 #include <cmath>
 #include <limits>
-#include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace brannoval::presets
 {
@@ -19,59 +14,9 @@ namespace
     const juce::Identifier valueAttribute { "value" };
     const juce::String rootTag { "BrannovalPreset" };
     constexpr size_t maxNameBytes = 180;
-    constexpr long long maxPresetFileBytes = 256 * 1024;
+    constexpr size_t maxPresetFileBytes = 256 * 1024;
     constexpr float unchangedTolerance = 1.0e-7f;
     constexpr double rangeTolerance = 0.001;
-
-    // Opened without blocking and checked on the open descriptor, so a FIFO, a device or a file swapped
-    // in after the folder was listed is refused rather than read.
-    std::optional<juce::String> readPresetText (const juce::File& file)
-    {
-        struct Descriptor
-        {
-            ~Descriptor()
-            {
-                if (fd >= 0)
-                    ::close (fd);
-            }
-
-            int fd;
-        };
-
-        const Descriptor opened { ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
-        const auto descriptor = opened.fd;
-
-        if (descriptor < 0)
-            return {};
-
-        struct stat info
-        {
-        };
-
-        if (::fstat (descriptor, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size > maxPresetFileBytes)
-            return {};
-
-        juce::MemoryBlock data (static_cast<size_t> (maxPresetFileBytes) + 1);
-        size_t size = 0;
-
-        while (size < data.getSize())
-        {
-            const auto got = ::read (descriptor, static_cast<char*> (data.getData()) + size, data.getSize() - size);
-
-            if (got < 0)
-                return {};
-
-            if (got == 0)
-                break;
-
-            size += static_cast<size_t> (got);
-        }
-
-        if (size > static_cast<size_t> (maxPresetFileBytes))
-            return {};
-
-        return juce::String::createStringFromData (data.getData(), static_cast<int> (size));
-    }
 
     void setEveryChildWithId (juce::XmlElement& element, const juce::String& id, const juce::String& value)
     {
@@ -194,12 +139,7 @@ juce::Result PresetManager::write (const juce::File& file)
 
 bool PresetManager::loadFile (const juce::File& file)
 {
-    const auto text = readPresetText (file);
-
-    if (!text.has_value())
-        return false;
-
-    const auto root = state::parseUntrustedXml (*text);
+    const auto root = state::readUntrustedXml (file, maxPresetFileBytes);
 
     if (root == nullptr || !root->getTagName().equalsIgnoreCase (rootTag))
         return false;

@@ -1,5 +1,6 @@
 set(BRANNOVAL_STATE_SOURCES
     state/StateXml.cpp
     state/StrictUtf8.cpp
+    state/UntrustedFile.cpp
     state/UntrustedXml.cpp
     state/UserFolders.cpp)

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace brannoval::state
 {
@@ -19,28 +22,71 @@ namespace
         return child.hasAttribute (valueId.toString()) && std::isfinite (child.getStringAttribute (valueId).getDoubleValue());
     }
 
-    // The framework adopts the last child with an ID while a reader might look at the first: every
-    // child with that ID must carry a usable value, or a "nan" in a later one would reach the engine.
-    void giveEveryChildAFiniteValue (juce::XmlElement& element, const juce::String& parameterId, double defaultValue)
+    // Children are taken from the front and put back at the front, each in constant time: the
+    // element keeps them in a singly linked list, where any other order walks it once per child.
+    std::vector<std::unique_ptr<juce::XmlElement>> takeChildren (juce::XmlElement& element)
     {
-        bool found = false;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+
+        while (auto* child = element.getFirstChildElement())
+        {
+            element.removeChildElement (child, false);
+            children.emplace_back (child);
+        }
+
+        return children;
+    }
+
+    // One child per ID, so a state cannot grow with every save. The one kept is the last: the
+    // framework adopts each child in turn, so the last is the one whose value was in use.
+    void keepOneChildPerId (juce::XmlElement& element)
+    {
+        auto children = takeChildren (element);
+        std::unordered_set<juce::String> seen;
+
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+        {
+            const auto id = (*child)->getStringAttribute (idId);
+
+            if (id.isEmpty() || seen.insert (id).second)
+                element.prependChildElement (child->release());
+        }
+    }
+
+    // Every parameter gets a child with a finite value, written the way a save writes it, so that odd
+    // texts ("3junk", " 3") are not carried into every later save.
+    void giveEveryParameterAFiniteValue (juce::XmlElement& element, const juce::AudioProcessorValueTreeState& parameters)
+    {
+        std::unordered_map<juce::String, double> defaults;
+
+        for (auto* parameter : parameters.processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                defaults.emplace (ranged->paramID, static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())));
 
         for (auto* child : element.getChildIterator())
         {
-            if (child->getStringAttribute (idId) != parameterId)
+            const auto found = defaults.find (child->getStringAttribute (idId));
+
+            if (found == defaults.end())
                 continue;
 
-            found = true;
+            const auto text = holdsFiniteValue (*child) ? serialiseDouble (child->getStringAttribute (valueId).getDoubleValue())
+                                                        : serialiseDouble (found->second);
 
-            if (!holdsFiniteValue (*child))
-                child->setAttribute (valueId, serialiseDouble (defaultValue));
+            if (child->getStringAttribute (valueId) != text)
+                child->setAttribute (valueId, text);
+
+            defaults.erase (found);
         }
 
-        if (!found)
+        for (auto* parameter : parameters.processor.getParameters())
         {
-            auto* child = element.createNewChildElement (paramTag.toString());
-            child->setAttribute (idId, parameterId);
-            child->setAttribute (valueId, serialiseDouble (defaultValue));
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && defaults.count (ranged->paramID) != 0)
+            {
+                auto* child = element.createNewChildElement (paramTag.toString());
+                child->setAttribute (idId, ranged->paramID);
+                child->setAttribute (valueId, serialiseDouble (defaults[ranged->paramID]));
+            }
         }
     }
 
@@ -108,14 +154,13 @@ void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const
     if (!element.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
+    keepOneChildPerId (element);
+
     // Versions below 0 have no steps of their own, so a hostile "-2000000000" starts at 0.
     for (auto stored = std::max (storedVersion (element), 0); stored < version; ++stored)
         migrate (element, stored);
 
-    for (auto* parameter : parameters.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            giveEveryChildAFiniteValue (element, ranged->paramID,
-                                        static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())));
+    giveEveryParameterAFiniteValue (element, parameters);
 
     element.setAttribute (stateVersionId, version);
     parameters.replaceState (juce::ValueTree::fromXml (element));

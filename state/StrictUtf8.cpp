@@ -4,55 +4,71 @@
 
 namespace brannoval::state
 {
-
-bool isStrictUtf8 (const void* data, size_t size)
+namespace
 {
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    size_t i = 0;
+    bool isContinuation (std::uint8_t byte) { return (byte & 0xc0) == 0x80; }
 
-    const auto isContinuation = [&] (size_t at)
-    { return at < size && (bytes[at] & 0xc0) == 0x80; };
-
-    while (i < size)
+    // The bytes a sequence takes, from its first byte, and the range its second byte must lie in:
+    // the narrowed ranges after E0, ED, F0 and F4 are what rule out over-long forms, surrogates and
+    // values above U+10FFFF. Zero marks a byte that cannot start a sequence.
+    struct Lead
     {
-        const auto lead = bytes[i];
+        int length;
+        std::uint8_t secondMin, secondMax;
+    };
 
-        if (lead < 0x80)
+    Lead leadOf (std::uint8_t byte)
+    {
+        if (byte < 0x80)
+            return { 1, 0, 0 };
+        if (byte >= 0xc2 && byte <= 0xdf)
+            return { 2, 0x80, 0xbf };
+        if (byte == 0xe0)
+            return { 3, 0xa0, 0xbf };
+        if (byte == 0xed)
+            return { 3, 0x80, 0x9f };
+        if (byte >= 0xe1 && byte <= 0xef)
+            return { 3, 0x80, 0xbf };
+        if (byte == 0xf0)
+            return { 4, 0x90, 0xbf };
+        if (byte >= 0xf1 && byte <= 0xf3)
+            return { 4, 0x80, 0xbf };
+        if (byte == 0xf4)
+            return { 4, 0x80, 0x8f };
+        return { 0, 0, 0 };
+    }
+} // namespace
+
+bool isStrictUtf8 (const void* data, size_t numBytes)
+{
+    if (numBytes == 0)
+        return true;
+
+    if (data == nullptr)
+        return false;
+
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto lead = leadOf (bytes[i]);
+
+        if (lead.length == 0 || numBytes - i < static_cast<size_t> (lead.length))
+            return false;
+
+        if (lead.length > 1)
         {
-            ++i;
-            continue;
-        }
+            const auto second = bytes[i + 1];
 
-        // The allowed range of the second byte rules out overlong forms, surrogates and values
-        // above U+10FFFF.
-        uint8_t low = 0x80, high = 0xbf;
-        size_t length = 0;
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            length = 2;
-        else if (lead == 0xe0)
-            length = 3, low = 0xa0;
-        else if (lead == 0xed)
-            length = 3, high = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef)
-            length = 3;
-        else if (lead == 0xf0)
-            length = 4, low = 0x90;
-        else if (lead == 0xf4)
-            length = 4, high = 0x8f;
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            length = 4;
-        else
-            return false;
-
-        if (i + 1 >= size || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-
-        for (size_t k = 2; k < length; ++k)
-            if (!isContinuation (i + k))
+            if (second < lead.secondMin || second > lead.secondMax)
                 return false;
 
-        i += length;
+            for (int k = 2; k < lead.length; ++k)
+                if (!isContinuation (bytes[i + static_cast<size_t> (k)]))
+                    return false;
+        }
+
+        i += static_cast<size_t> (lead.length);
     }
 
     return true;

@@ -1,5 +1,7 @@
 #include "state/UntrustedXml.h"
 
+#include "state/StrictUtf8.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -10,9 +12,21 @@ namespace
     // States are two levels deep and preset files three; anything far deeper is not ours.
     constexpr int maxNestingDepth = 32;
 
+    // A state or preset holds about a hundred attributes. The framework interns every attribute name
+    // in a sorted array and finds an element's attributes by walking a list, so tens of thousands of
+    // them take seconds; refusing them before parsing keeps every later step fast.
+    constexpr int maxAttributes = 4096;
+
+    // Likewise for elements: each becomes a child that every later load and save walks.
+    constexpr int maxMarkup = 8192;
+
+    // A state is a few kilobytes; the limit leaves room for what later versions add.
+    constexpr int maxHostStateTextBytes = 1024 * 1024;
+
     bool declaresDtdOrEntities (const juce::String& text)
     {
-        return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+        // The plain search first: it is much faster, and the product's own texts hold no "<!" at all.
+        return text.contains ("<!") && (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));
     }
 
     // Counts opening and closing tags without parsing; comments and quoted '<' can only make the count
@@ -45,6 +59,57 @@ namespace
 
         return false;
     }
+
+    // An upper bound on the elements, text pieces, comments and declarations.
+    bool holdsTooMuchMarkup (const juce::String& text)
+    {
+        int count = 0;
+
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            if (*p == '<' && ++count > maxMarkup)
+                return true;
+
+        return false;
+    }
+
+    // An upper bound: every attribute has an '=' inside a tag and outside quotes, and so may a broken
+    // tag or a comment, which only makes the count higher.
+    bool holdsTooManyAttributes (const juce::String& text)
+    {
+        int count = 0;
+        bool insideTag = false;
+        juce::juce_wchar quote = 0;
+
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (!insideTag)
+            {
+                insideTag = (c == '<');
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                insideTag = false;
+            }
+            else if (c == '=' && ++count > maxAttributes)
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
+
     // The framework's parser loops for ever on a processing instruction followed by text inside an
     // element; the product writes none but the leading XML declaration.
     bool holdsLaterProcessingInstructions (const juce::String& text)
@@ -89,7 +154,7 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text) || holdsLaterProcessingInstructions (text))
+    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text) || holdsLaterProcessingInstructions (text) || holdsTooMuchMarkup (text) || holdsTooManyAttributes (text))
         return {};
 
     // The framework's parser returns an element cut off inside its start tag without an error; a
@@ -122,15 +187,36 @@ std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeIn
         return {};
 
     // The text ends at the stored length, at the end of the data, or at a zero byte, whichever comes
-    // first; bytes that are not UTF-8 would let the framework's string walking run past the end.
+    // first. Bytes that are not strict UTF-8 (an over-long zero, say) make the framework's string code
+    // miscount and write past its buffers.
     const auto* text = bytes + headerSize;
-    const auto available = std::min (storedLength, sizeInBytes - headerSize);
+    const auto available = std::min ({ storedLength, sizeInBytes - headerSize, maxHostStateTextBytes + 1 });
     const auto length = static_cast<int> (std::find (text, text + available, '\0') - text);
 
-    if (!juce::CharPointer_UTF8::isValidString (text, length))
+    if (length > maxHostStateTextBytes || !isStrictUtf8 (text, static_cast<size_t> (length)))
         return {};
 
     return parseUntrustedXml (juce::String::fromUTF8 (text, length));
+}
+
+juce::String truncatedToUtf8Bytes (const juce::String& text, size_t maxBytes)
+{
+    if (text.getNumBytesAsUTF8() <= maxBytes)
+        return text;
+
+    const auto start = text.getCharPointer();
+    auto end = start;
+    size_t bytes = 0;
+
+    for (; !end.isEmpty(); ++end)
+    {
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+
+        if (bytes > maxBytes)
+            break;
+    }
+
+    return juce::String (start, end);
 }
 
 } // namespace brannoval::state

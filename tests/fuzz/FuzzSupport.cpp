@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace brannoval::fuzz
 {
@@ -31,10 +34,20 @@ void initialise()
 
 void requireUsableParameters (DruskStripAudioProcessor& processor)
 {
-    for (auto* parameter : processor.getParameters())
+    // Looked up once per processor (they live for the whole run): looking each raw value up by its ID
+    // for every input costs more than a load.
+    using RawValues = std::vector<std::pair<juce::RangedAudioParameter*, std::atomic<float>*>>;
+    static std::map<DruskStripAudioProcessor*, RawValues> rawValuesOf;
+    auto& rawValues = rawValuesOf[&processor];
+
+    if (rawValues.empty())
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                rawValues.emplace_back (ranged, processor.apvts.getRawParameterValue (ranged->paramID));
+
+    for (const auto& [ranged, raw] : rawValues)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto value = processor.apvts.getRawParameterValue (ranged->paramID)->load();
+        const auto value = raw->load();
         const auto& range = ranged->getNormalisableRange();
 
         if (!std::isfinite (value) || value < range.start || value > range.end || !std::isfinite (ranged->getValue()))

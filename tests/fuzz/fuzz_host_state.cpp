@@ -13,8 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return -1;
 
     static DruskStripAudioProcessor restored, again;
+    static juce::ValueTree lastRoundTrip;
     restored.setStateInformation (data, static_cast<int> (size));
     brannoval::fuzz::requireUsableParameters (restored);
+
+    // A refused block (most inputs) leaves the tree that was checked last time: no second round trip.
+    if (restored.apvts.state == lastRoundTrip)
+        return 0;
+
+    lastRoundTrip = restored.apvts.state;
 
     juce::MemoryBlock saved;
     restored.getStateInformation (saved);

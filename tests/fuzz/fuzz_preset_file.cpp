@@ -8,11 +8,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     brannoval::fuzz::initialise();
 
-    const auto file = brannoval::fuzz::presetFolder().getChildFile ("Input.brannoval-preset");
-    file.getParentDirectory().createDirectory();
+    static const auto file = []
+    {
+        const auto input = brannoval::fuzz::presetFolder().getChildFile ("Input.brannoval-preset");
+        input.getParentDirectory().createDirectory();
+        return input;
+    }();
 
-    if (!file.replaceWithData (data, size))
-        std::abort();
+    // Overwritten in place: writing a temporary file and renaming it costs more than the load.
+    {
+        juce::FileOutputStream out (file);
+
+        if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed() || !out.write (data, size))
+            std::abort();
+    }
 
     static DruskStripAudioProcessor processor;
     processor.presetManager.loadFile (file);

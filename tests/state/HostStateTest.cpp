@@ -4,6 +4,8 @@
 #include "tests/support/CommaDecimalLocale.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 namespace brannoval::test
 {
@@ -79,6 +81,26 @@ namespace
     juce::String param (const juce::String& id, const juce::String& value)
     {
         return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+    }
+
+    /** A host state block around raw bytes, which need not be UTF-8 at all. */
+    juce::MemoryBlock hostBlockOfBytes (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (text.size()) + 1);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    }
+
+    /** The state element of a saved block. */
+    std::unique_ptr<juce::XmlElement> savedElement (DruskStripAudioProcessor& processor)
+    {
+        const auto block = saveState (processor);
+        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9));
     }
 
     /** What an instance holds beyond its parameter values. */
@@ -385,6 +407,30 @@ TEST (HostState, BlocksThatCannotBeUsedChangeNothing)
         blocks[7].second = notUtf8;
     }
 
+    // Over-long forms of a zero, in the preset name, in a value and in an attribute name: not UTF-8,
+    // though the framework's own check lets them through.
+    for (const std::string zero : { "\xC0\x80", "\xE0\x80\x80", "\xF0\x80\x80\x80" })
+    {
+        const auto size = juce::String (zero.size());
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"8\" ";
+        blocks.emplace_back ("over-long zero of " + size + " bytes in the preset name",
+                             hostBlockOfBytes (head + "preset=\"Def" + zero + "ault\"><PARAM id=\"lowGain\" value=\"-6\"/></Parameters>"));
+        blocks.emplace_back ("over-long zero of " + size + " bytes in a value",
+                             hostBlockOfBytes (head + "preset=\"Kick\"><PARAM id=\"lowGain\" value=\"-6" + zero + "\"/></Parameters>"));
+        blocks.emplace_back ("over-long zero of " + size + " bytes in a name",
+                             hostBlockOfBytes (head + "pre" + zero + "set=\"Kick\"><PARAM id=\"lowGain\" value=\"-6\"/></Parameters>"));
+    }
+
+    blocks.emplace_back ("surrogate half in the preset name",
+                         hostBlockOfBytes ("<Parameters stateVersion=\"8\" preset=\"Kick\xED\xA0\x80\"><PARAM id=\"lowGain\" value=\"-6\"/></Parameters>"));
+    blocks.emplace_back ("beyond U+10FFFF in the preset name",
+                         hostBlockOfBytes ("<Parameters stateVersion=\"8\" preset=\"Kick\xF4\x90\x80\x80\"><PARAM id=\"lowGain\" value=\"-6\"/></Parameters>"));
+
+    // A usable state padded past a mebibyte of text is refused whole.
+    blocks.emplace_back ("more than a mebibyte of text",
+                         hostBlock (stateWith ("stateVersion=\"8\" preset=\"Kick\" padding=\"" + juce::String::repeatedString ("x", 1024 * 1024) + "\"",
+                                               param ("lowGain", "-6"))));
+
     for (size_t length = 0; length < valid.getSize(); length += (length < 400 ? 1 : 97))
         blocks.emplace_back ("truncated to " + juce::String (length), juce::MemoryBlock (validBytes, length));
 
@@ -467,6 +513,125 @@ TEST (HostState, HostileDocumentsAreRefusedQuickly)
 
         EXPECT_LT (elapsed, std::chrono::seconds (1)) << name;
         EXPECT_TRUE (Snapshot::of (*processor) == before) << name;
+    }
+}
+
+TEST (HostState, LargeHostileStatesAreHandledQuickly)
+{
+    // Built as standard strings: appending to a framework string a piece at a time takes quadratic time.
+    // Attribute names in descending order make every name the framework interns the first so far.
+    std::string manyAttributes, copiesOfOneParameter, emptyChildren;
+
+    for (int i = 80000; i > 0; --i)
+        manyAttributes += " a" + juce::String (i).paddedLeft ('0', 6).toStdString() + "=\"\"";
+
+    for (int i = 0; i < 1500; ++i)
+        copiesOfOneParameter += param ("lowGain", juce::String (-6 - i % 6)).toStdString();
+
+    for (int i = 0; i < 200000; ++i)
+        emptyChildren += "<a/>";
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool applied;
+    };
+
+    const Case cases[] {
+        { "80,000 attributes on the root", stateWith ("stateVersion=\"8\"" + juce::String (manyAttributes), param ("lowGain", "-6")), false },
+        { "a preset name of nearly a mebibyte", stateWith ("stateVersion=\"8\" preset=\"" + juce::String::repeatedString ("n", 1000000) + "\"", param ("lowGain", "-6")), true },
+        { "1,500 copies of one parameter", stateWith ("stateVersion=\"8\"", juce::String (copiesOfOneParameter)), true },
+        { "200,000 empty children", stateWith ("stateVersion=\"8\"", param ("lowGain", "-6") + juce::String (emptyChildren)), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_LE (c.text.getNumBytesAsUTF8(), 1024 * 1024) << c.name;
+
+        auto processor = instanceWithState();
+        const auto before = Snapshot::of (*processor);
+
+        const auto start = std::chrono::steady_clock::now();
+        restoreXml (*processor, c.text);
+        const auto restoring = std::chrono::steady_clock::now() - start;
+        saveState (*processor);
+        const auto saving = std::chrono::steady_clock::now() - start - restoring;
+
+        // Generous: the load takes a few milliseconds; the quadratic one took half a minute.
+        EXPECT_LT (restoring, std::chrono::seconds (2)) << c.name;
+        EXPECT_LT (saving, std::chrono::seconds (2)) << c.name;
+        EXPECT_EQ (Snapshot::of (*processor) == before, !c.applied) << c.name;
+        expectAllParametersUsable (*processor, c.name);
+    }
+}
+
+TEST (HostState, ASaveCarriesNoJunkFromTheStateRestored)
+{
+    juce::String copies;
+
+    for (int i = 0; i < 100; ++i)
+        copies << param ("lowGain", juce::String (-i % 12)) << param ("oldKnob", juce::String (i));
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        std::function<void (const juce::XmlElement& saved)> check;
+    };
+
+    const auto childrenWithId = [] (const juce::XmlElement& saved, const juce::String& id)
+    {
+        int count = 0;
+
+        for (const auto* child : saved.getChildIterator())
+            count += child->getStringAttribute ("id") == id ? 1 : 0;
+
+        return count;
+    };
+
+    const Case cases[] {
+        { "a long preset name is cut to 180 bytes",
+          stateWith ("stateVersion=\"8\" preset=\"" + juce::String::repeatedString ("\xc3\xa9", 100000) + "\"", {}),
+          [] (const juce::XmlElement& saved)
+          {
+              EXPECT_EQ (saved.getStringAttribute ("preset"), juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 90));
+          } },
+        { "each parameter ID is kept once, the last copy's value in use",
+          stateWith ("stateVersion=\"8\"", copies),
+          [&] (const juce::XmlElement& saved)
+          {
+              EXPECT_EQ (childrenWithId (saved, "lowGain"), 1);
+              EXPECT_EQ (childrenWithId (saved, "oldKnob"), 1);
+              EXPECT_EQ (saved.getChildByAttribute ("id", "lowGain")->getStringAttribute ("value"), "-3.0");
+              EXPECT_EQ (saved.getChildByAttribute ("id", "oldKnob")->getStringAttribute ("value"), "99");
+          } },
+        { "odd value texts are written as numbers",
+          stateWith ("stateVersion=\"8\"", param ("lowGain", " -3junk") + param ("width", "1.2e2")),
+          [] (const juce::XmlElement& saved)
+          {
+              EXPECT_EQ (saved.getChildByAttribute ("id", "lowGain")->getStringAttribute ("value"), "-3.0");
+              EXPECT_EQ (saved.getChildByAttribute ("id", "width")->getStringAttribute ("value"), "120.0");
+          } },
+        { "what a newer version adds survives",
+          stateWith ("stateVersion=\"9\" newSetting=\"on\"", param ("newKnob", "0.25") + "<Extra note=\"kept\"/>"),
+          [] (const juce::XmlElement& saved)
+          {
+              EXPECT_EQ (saved.getStringAttribute ("newSetting"), "on");
+              EXPECT_EQ (saved.getChildByAttribute ("id", "newKnob")->getStringAttribute ("value"), "0.25");
+              EXPECT_NE (saved.getChildByName ("Extra"), nullptr);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = makeProcessor();
+        restoreXml (*processor, c.text);
+
+        const auto saved = savedElement (*processor);
+        ASSERT_NE (saved, nullptr);
+        c.check (*saved);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -256,11 +258,11 @@ TEST_F (UserPresets, FilesThatCannotBeUsedAreRefusedAndChangeNothing)
 
     struct Case
     {
-        const char* name;
+        juce::String name;
         std::function<juce::File()> make;
     };
 
-    const Case cases[] {
+    std::vector<Case> cases {
         { "missing", [&]
           { return at ("Missing.brannoval-preset"); } },
         { "folder", [&]
@@ -290,6 +292,21 @@ TEST_F (UserPresets, FilesThatCannotBeUsedAreRefusedAndChangeNothing)
         { "entities", [&]
           { at ("Entity.brannoval-preset").replaceWithText ("<!DOCTYPE p [<!ENTITY z SYSTEM \"/dev/zero\">]>" + valid.replace ("name=\"x\"", "name=\"&z;\"")); return at ("Entity.brannoval-preset"); } },
     };
+
+    // Each over-long form of a zero, in the name and in a value: not UTF-8, though the framework's own
+    // check lets them through.
+    for (const std::string zero : { "\xC0\x80", "\xE0\x80\x80", "\xF0\x80\x80\x80" })
+    {
+        for (const auto& [where, from, to] : { std::tuple { "name", "name=\"x\"", "name=\"Def" + zero + "ault\"" },
+                                               std::tuple { "value", "value=\"-3", "value=\"-3" + zero } })
+        {
+            auto bytes = valid.toStdString();
+            bytes.replace (bytes.find (from), std::strlen (from), to);
+            const auto file = at (("OverLong" + std::to_string (zero.size()) + where + ".brannoval-preset").c_str());
+            cases.push_back ({ "over-long zero of " + juce::String (zero.size()) + " bytes in the " + where, [file, bytes]
+                               { file.replaceWithData (bytes.data(), bytes.size()); return file; } });
+        }
+    }
 
     for (const auto& c : cases)
     {
