@@ -1,5 +1,6 @@
 #include "editor/UpdateCheck.h"
 
+#include "state/StrictUtf8.h"
 #include "state/UntrustedFile.h"
 #include "state/UserFolders.h"
 
@@ -11,40 +12,6 @@ namespace
 constexpr juce::int64 cacheLifetimeMs = 24 * 60 * 60 * 1000;
 constexpr int stopTimeoutMs = 6000;
 constexpr int maxListCharacters = 4096;
-
-// Whether the bytes are well-formed UTF-8: no overlong forms, surrogates, values beyond U+10FFFF or
-// cut sequences.
-bool isStrictUtf8 (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (data);
-    size_t i = 0;
-
-    while (i < size)
-    {
-        const auto lead = bytes[i];
-        const auto length = lead < 0x80 ? 1u : lead < 0xc2 ? 0u : lead < 0xe0 ? 2u : lead < 0xf0 ? 3u : lead < 0xf5 ? 4u : 0u;
-
-        if (length == 0 || length > size - i)
-            return false;
-
-        // The second byte's range rules out overlong forms, surrogates and values beyond U+10FFFF.
-        const juce::uint8 secondLow = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-        const juce::uint8 secondHigh = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-
-        for (size_t k = 1; k < length; ++k)
-        {
-            const auto low = k == 1 ? secondLow : juce::uint8 { 0x80 };
-            const auto high = k == 1 ? secondHigh : juce::uint8 { 0xbf };
-
-            if (bytes[i + k] < low || bytes[i + k] > high)
-                return false;
-        }
-
-        i += length;
-    }
-
-    return true;
-}
 
 // The size of a body cut at the answer's limit without the character that the cut may have split.
 size_t completeCharactersSize (const juce::MemoryBlock& body)
@@ -69,7 +36,7 @@ juce::String decodeAnswer (const UpdateCheckFetch::Answer& answer)
 {
     const auto size = answer.cut ? completeCharactersSize (answer.body) : answer.body.getSize();
 
-    if (! isStrictUtf8 (answer.body.getData(), size))
+    if (! brannoval::state::isStrictUtf8 (answer.body.getData(), size))
         return {};
 
     return juce::String::createStringFromData (answer.body.getData(), static_cast<int> (size));
