@@ -78,24 +78,6 @@ namespace
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + children + "</Parameters>";
     }
 
-    juce::String param (const juce::String& id, const juce::String& value)
-    {
-        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
-    }
-
-    /** A host state block around raw bytes, which need not be UTF-8 at all. */
-    juce::MemoryBlock hostBlockOfBytes (const std::string& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.write ("VC2!", 4);
-        out.writeInt (static_cast<int> (text.size()) + 1);
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
-
     /** The state element of a saved block. */
     std::unique_ptr<juce::XmlElement> savedElement (DruskStripAudioProcessor& processor)
     {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace brannoval::test
 {
@@ -46,17 +47,29 @@ inline float defaultOf (DruskStripAudioProcessor& processor, const juce::String&
     return parameter->convertFrom0to1 (parameter->getDefaultValue());
 }
 
-/** A host state block around the given XML text, as the product writes it. */
-inline juce::MemoryBlock hostBlock (const juce::String& xmlText)
+/** A host state block around raw bytes, which need not be UTF-8 at all. */
+inline juce::MemoryBlock hostBlockOfBytes (const std::string& bytes)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.write ("VC2!", 4);
-    out.writeInt (static_cast<int> (xmlText.getNumBytesAsUTF8()) + 1);
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt (static_cast<int> (bytes.size()) + 1);
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+/** A host state block around the given XML text, as the product writes it. */
+inline juce::MemoryBlock hostBlock (const juce::String& xmlText)
+{
+    return hostBlockOfBytes (xmlText.toStdString());
+}
+
+/** One parameter element of the state XML. */
+inline juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
 }
 
 inline void restore (DruskStripAudioProcessor& processor, const juce::MemoryBlock& block)

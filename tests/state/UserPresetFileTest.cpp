@@ -22,11 +22,6 @@ namespace
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BrannovalPreset " + rootAttributes + "><Parameters " + stateAttributes + ">" + stateChildren + "</Parameters></BrannovalPreset>\r\n";
     }
 
-    juce::String param (const juce::String& id, const juce::String& value)
-    {
-        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
-    }
-
     juce::StringArray fileNamesIn (const juce::File& folder)
     {
         juce::StringArray names;
