@@ -11,7 +11,6 @@ namespace
 constexpr float maximumCutDb = 12.0f;
 constexpr float riseCoefficient = -3.3333335f;
 constexpr float fallCoefficient = -0.22222222f;
-constexpr float cutRepaintDb = 0.02f;
 constexpr float gainRepaintDb = 0.05f;
 constexpr float levelRepaintDb = 0.2f;
 constexpr float thresholdOffDb = -0.05f;
@@ -123,10 +122,9 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
     const auto gain = dynamic ? publishedGainDb : 0.0f;
     const auto target = std::isfinite (gain) && gain <= 0.0f ? juce::jmin (-gain, maximumCutDb) : 0.0f;
-    const auto previousCut = cut;
     cut += (target - cut) * (1.0f - std::exp (target > cut ? riseCoefficient : fallCoefficient));
 
-    if (std::abs (cut - previousCut) > cutRepaintDb)
+    if (shownCut.follow (cut, maximumCutDb))
         repaintOn (faceplate, bandArea());
 
     const auto threshold = thresholdParameter->getValue();

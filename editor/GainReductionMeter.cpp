@@ -15,6 +15,9 @@ const juce::Colour bypassCover { 0xff0d1013 };
 constexpr int timerIntervalMs = 16;
 constexpr double longestTickSeconds = 0.25;
 constexpr int shadowMargin = 40;
+constexpr int bypassShadowRadius = 30;
+// The blur spreads a little beyond the meter's bounds; the mask keeps that for the paint's clip to cut.
+constexpr int shadowMaskMargin = bypassShadowRadius + 1;
 
 constexpr float silenceDb = -100.0f;
 constexpr float dbfsFloor = -46.0f;
@@ -36,6 +39,13 @@ constexpr float needleRepaintStep = 0.005f;
 
 // The dial is designed 284 units wide; everything on it scales with the face.
 constexpr float dialDesignWidth = 284.0f;
+
+/** A published meter value; one that is not a finite number reads as 0. */
+float published (const std::atomic<float>& value)
+{
+    const auto v = value.load (std::memory_order_relaxed);
+    return std::isfinite (v) ? v : 0.0f;
+}
 
 float levelDb (float linear)
 {
@@ -93,7 +103,7 @@ GainReductionMeter::GainReductionMeter (DruskStripAudioProcessor& processorToRea
     setBounds (meter.rect.expanded (static_cast<float> (shadowMargin)).getSmallestIntegerContainer());
 
     if (isOutputMeter())
-        needle = secondNeedle = restingValue();
+        needle = secondNeedle = shownNeedle = shownSecondNeedle = restingValue();
 
     lastTime = juce::Time::getMillisecondCounterHiRes();
     startTimer (timerIntervalMs);
@@ -131,16 +141,19 @@ void GainReductionMeter::advance (float dtSeconds)
     if (dbfs != shownDbfs)
     {
         shownDbfs = dbfs;
-        repaint();
+        repaintWhole();
     }
 
-    const auto moved = dbfs              ? advanceDbfs (dtSeconds)
-                       : isOutputMeter() ? advanceVu (dtSeconds)
-                                         : advanceReduction (dtSeconds);
+    if (dbfs)
+        advanceDbfs (dtSeconds);
+    else if (isOutputMeter())
+        advanceVu (dtSeconds);
+    else
+        advanceReduction (dtSeconds);
 
-    if (moved)
+    if (needlesMovedVisibly())
     {
-        repaint();
+        repaintNeedles();
         return;
     }
 
@@ -149,45 +162,69 @@ void GainReductionMeter::advance (float dtSeconds)
     if (input != shownInput)
     {
         shownInput = input;
-        repaint();
+        repaintWhole();
     }
 }
 
-bool GainReductionMeter::advanceDbfs (float dtSeconds)
+void GainReductionMeter::advanceDbfs (float dtSeconds)
 {
-    const auto& peak = showsInput() ? processor.inputPeak : processor.outputPeak;
-    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (peak.load (std::memory_order_relaxed)));
-    const auto previous = needle;
+    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (published (showsInput() ? processor.inputPeak : processor.outputPeak)));
 
     // A peak meter: it jumps up at once and falls back slowly.
-    needle = target > previous ? target : juce::jmax (previous - dbfsFallDbPerSecond * dtSeconds, target);
+    needle = target > needle ? target : juce::jmax (needle - dbfsFallDbPerSecond * dtSeconds, target);
     secondNeedle = needle;
-    return std::abs (needle - previous) > dbfsRepaintStep;
 }
 
-bool GainReductionMeter::advanceVu (float dtSeconds)
+void GainReductionMeter::advanceVu (float dtSeconds)
 {
-    const auto& rms = showsInput() ? processor.inputRms : processor.outputRms;
-    const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb,
-                                      levelDb (rms.load (std::memory_order_relaxed)) - meter.referenceDbfs);
-    const auto previousNeedle = needle;
-    const auto previousSecond = secondNeedle;
+    const auto level = levelDb (published (showsInput() ? processor.inputRms : processor.outputRms));
+    const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb, level - meter.referenceDbfs);
 
     needle = follow (needle, target, dtSeconds, vuTimeConstantSeconds);
     secondNeedle = follow (secondNeedle, target, dtSeconds, vuTimeConstantSeconds);
-    return std::abs (needle - previousNeedle) > needleRepaintStep || std::abs (secondNeedle - previousSecond) > needleRepaintStep;
 }
 
-bool GainReductionMeter::advanceReduction (float dtSeconds)
+void GainReductionMeter::advanceReduction (float dtSeconds)
 {
-    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, processor.compressorGainReduction.load (std::memory_order_relaxed));
-    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, processor.limiterGainReduction.load (std::memory_order_relaxed));
-    const auto previousNeedle = needle;
-    const auto previousSecond = secondNeedle;
+    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, published (processor.compressorGainReduction));
+    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, published (processor.limiterGainReduction));
 
     needle = followWithDirection (needle, compressorTarget, dtSeconds, compressorRiseSeconds, compressorFallSeconds);
     secondNeedle = followWithDirection (secondNeedle, limiterTarget, dtSeconds, limiterRiseSeconds, limiterFallSeconds);
-    return std::abs (needle - previousNeedle) > needleRepaintStep || std::abs (secondNeedle - previousSecond) > needleRepaintStep;
+}
+
+bool GainReductionMeter::needlesMovedVisibly() const noexcept
+{
+    const auto step = isDbfsMode() ? dbfsRepaintStep : needleRepaintStep;
+    return std::abs (needle - shownNeedle) > step || std::abs (secondNeedle - shownSecondNeedle) > step;
+}
+
+void GainReductionMeter::repaintNeedles()
+{
+    // Only the strips the needles sweep: where they were drawn and where they go.
+    const auto swept = needleArea (shownNeedle).getUnion (needleArea (shownSecondNeedle))
+                           .getUnion (needleArea (needle))
+                           .getUnion (needleArea (secondNeedle));
+    shownNeedle = needle;
+    shownSecondNeedle = secondNeedle;
+    repaint (swept);
+}
+
+void GainReductionMeter::repaintWhole()
+{
+    shownNeedle = needle;
+    shownSecondNeedle = secondNeedle;
+    repaint();
+}
+
+juce::Rectangle<int> GainReductionMeter::needleArea (float value) const
+{
+    // Room for the line's width, its antialiased edge and the hub over its foot.
+    const auto pivot = toLocal (meter.pivot);
+    const auto margin = juce::jmax (meter.needleWidth, meter.hubRadius) + 2.0f;
+    return juce::Rectangle<float> (pivot, onDial (meter.needleLength, angleForGainReduction (value)))
+        .expanded (margin)
+        .getSmallestIntegerContainer();
 }
 
 float GainReductionMeter::angleForGainReduction (float value) const
@@ -284,10 +321,10 @@ void GainReductionMeter::paint (juce::Graphics& g)
     }
     else
     {
-        paintNeedle (g, secondNeedle, limiterBlue);
+        paintNeedle (g, shownSecondNeedle, limiterBlue);
     }
 
-    paintNeedle (g, needle, input ? limiterBlue : meter.needleColour);
+    paintNeedle (g, shownNeedle, input ? limiterBlue : meter.needleColour);
 
     g.setColour (meter.hubColour);
     const auto pivot = toLocal (meter.pivot);
@@ -303,14 +340,33 @@ void GainReductionMeter::paint (juce::Graphics& g)
 void GainReductionMeter::paintBypassShadow (juce::Graphics& g, float dim) const
 {
     // The unlit window still casts its shadow on the panel, but never inside itself.
-    const auto window = toLocal (meter.rect);
     juce::Graphics::ScopedSaveState state (g);
-    g.excludeClipRegion (window.toNearestInt());
+    g.excludeClipRegion (toLocal (meter.rect).toNearestInt());
 
-    juce::Path shape;
-    shape.addRoundedRectangle (window, 10.0f);
+    if (g.isClipEmpty())
+        return;
+
     const auto alpha = static_cast<juce::uint8> (juce::roundToInt (0.55f * dim * 255.0f));
-    juce::DropShadow (bypassShadow.withAlpha (alpha), 30, {}).drawForPath (g, shape);
+    const auto& mask = bypassShadowMask();
+    g.setColour (bypassShadow.withAlpha (alpha));
+    g.drawImageAt (mask, -shadowMaskMargin, -shadowMaskMargin, true);
+}
+
+const juce::Image& GainReductionMeter::bypassShadowMask() const
+{
+    if (shadowMask.isNull())
+    {
+        // The shadow's blurred outline, drawn once in white onto a mask that spans the meter's bounds
+        // and the blur's reach beyond them.
+        juce::Path shape;
+        shape.addRoundedRectangle (toLocal (meter.rect), 10.0f);
+        shadowMask = juce::Image (juce::Image::SingleChannel, getWidth() + 2 * shadowMaskMargin, getHeight() + 2 * shadowMaskMargin, true);
+        juce::Graphics maskGraphics (shadowMask);
+        maskGraphics.setOrigin ({ shadowMaskMargin, shadowMaskMargin });
+        juce::DropShadow (juce::Colours::white, bypassShadowRadius, {}).drawForPath (maskGraphics, shape);
+    }
+
+    return shadowMask;
 }
 
 void GainReductionMeter::paintNeedle (juce::Graphics& g, float value, juce::Colour colour) const
@@ -426,7 +482,7 @@ void GainReductionMeter::mouseUp (const juce::MouseEvent& e)
     const auto newMode = processor.outputMeterMode.load() == 1 ? 0 : 1;
     processor.outputMeterMode.store (newMode);
     needle = secondNeedle = restingValue();
-    repaint();
+    repaintWhole();
 }
 
 bool GainReductionMeter::hitTest (int x, int y)

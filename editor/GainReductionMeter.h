@@ -45,9 +45,13 @@ private:
     bool isDbfsMode() const noexcept;
     bool showsInput() const noexcept;
     float restingValue() const noexcept;
-    bool advanceDbfs (float dtSeconds);
-    bool advanceVu (float dtSeconds);
-    bool advanceReduction (float dtSeconds);
+    void advanceDbfs (float dtSeconds);
+    void advanceVu (float dtSeconds);
+    void advanceReduction (float dtSeconds);
+    bool needlesMovedVisibly() const noexcept;
+    void repaintNeedles();
+    void repaintWhole();
+    juce::Rectangle<int> needleArea (float value) const;
 
     float angleForDbfs (float dbfs) const noexcept;
     float angleForVu (float vu) const noexcept;
@@ -63,6 +67,7 @@ private:
     void paintDbfsGlass (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintGlass (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour, float depth) const;
     void paintNeedle (juce::Graphics& g, float value, juce::Colour colour) const;
+    const juce::Image& bypassShadowMask() const;
 
     bool shownInput = false;
     bool shownDbfs = false;
@@ -71,6 +76,11 @@ private:
     FaceplateLayout::Meter meter;
     float needle = 0.0f;
     double lastTime = 0.0;
+    // Where the needles stand on screen: they move on there only by steps worth a repaint.
+    float shownNeedle = 0.0f;
+    float shownSecondNeedle = 0.0f;
+    // The blurred outline of the window, made at the first bypassed paint; only its colour fades.
+    mutable juce::Image shadowMask;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

@@ -234,7 +234,7 @@ void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
 {
     for (const auto& band : dynamicBands)
         if (band.layoutKnob != nullptr && band.isDynamic())
-            KnobRing::paintReduction (g, *band.layoutKnob, band.cut / dynamicBandFullCutDb);
+            KnobRing::paintReduction (g, *band.layoutKnob, band.shownCut.db / dynamicBandFullCutDb);
 
     for (const auto& ring : rings)
         ring.paint (g);
@@ -332,6 +332,14 @@ DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImag
 
 void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
 {
+    backgroundPixels.draw (g, *this, [this] (juce::Graphics& imageGraphics) { paintBackground (imageGraphics); });
+
+    if (underlay)
+        underlay (g);
+}
+
+void DruskStripAudioProcessorEditor::Faceplate::paintBackground (juce::Graphics& g) const
+{
     g.fillAll (groundColour);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
@@ -342,9 +350,6 @@ void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
                                 juce::AffineTransform::scale (bounds.getWidth() / static_cast<float> (background.getWidth()),
                                                               bounds.getHeight() / static_cast<float> (background.getHeight())));
     }
-
-    if (underlay)
-        underlay (g);
 }
 
 void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphics& g)
@@ -352,6 +357,11 @@ void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphic
     if (overlay)
         overlay (g);
 
+    roomLightPixels.draw (g, *this, [this] (juce::Graphics& imageGraphics) { paintRoomLight (imageGraphics); });
+}
+
+void DruskStripAudioProcessorEditor::Faceplate::paintRoomLight (juce::Graphics& g) const
+{
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const juce::Rectangle<float> whole { 0.0f, 0.0f, w, h };

@@ -42,13 +42,13 @@ juce::Rectangle<int> ReductionRing::update (const DruskStripAudioProcessor& proc
     const auto reduction = publishedReductionDb (processor);
     const auto target = on && std::isfinite (reduction) ? juce::jmin (juce::jmax (reduction, 0.0f), maxDb) * panelLight : 0.0f;
 
-    const auto previous = smoothed;
     smoothed += (target - smoothed) * (1.0f - std::exp (target > smoothed ? riseExponent : fallExponent));
 
-    if (std::abs (smoothed - previous) <= repaintThresholdDb && on == active)
+    if (! shown.follow (smoothed, maxDb) && on == active)
         return {};
 
     active = on;
+    shown.db = smoothed;
     const auto side = repaintSideUnits * layoutKnob->scale;
     return juce::Rectangle<float> (side, side)
         .withCentre (layoutKnob->centre)
@@ -61,11 +61,27 @@ void ReductionRing::paint (juce::Graphics& g) const
     if (layoutKnob == nullptr || ! active)
         return;
 
-    KnobRing::paintReduction (g, *layoutKnob, smoothed / maxDb);
+    KnobRing::paintReduction (g, *layoutKnob, shown.db / maxDb);
 }
 
 namespace KnobRing
 {
+bool ShownReduction::follow (float followedDb, float fullDb)
+{
+    const auto arcChanges = showsArc (db / fullDb) != showsArc (followedDb / fullDb);
+
+    if (std::abs (followedDb - db) <= repaintThresholdDb && ! arcChanges)
+        return false;
+
+    db = followedDb;
+    return true;
+}
+
+bool showsArc (float fraction)
+{
+    return juce::jlimit (0.0f, 1.0f, fraction) > smallestFractionDrawn;
+}
+
 void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale)
 {
     const auto circle = juce::Rectangle<float> (2.0f * ringRadiusUnits * scale, 2.0f * ringRadiusUnits * scale).withCentre (centre);
@@ -94,10 +110,15 @@ void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float 
 
 void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction)
 {
-    paintTrack (g, knob.centre, knob.scale);
-    const auto shown = juce::jlimit (0.0f, 1.0f, fraction);
+    const auto side = repaintSideUnits * knob.scale;
 
-    if (shown > smallestFractionDrawn)
-        paintArc (g, knob.centre, knob.scale, shown * sweepRadians + sweepEndRadians);
+    // Most repaints are elsewhere on the faceplate: stroking the ring there would be wasted.
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (side, side).withCentre (knob.centre).getSmallestIntegerContainer()))
+        return;
+
+    paintTrack (g, knob.centre, knob.scale);
+
+    if (showsArc (fraction))
+        paintArc (g, knob.centre, knob.scale, juce::jlimit (0.0f, 1.0f, fraction) * sweepRadians + sweepEndRadians);
 }
 } // namespace KnobRing

@@ -5,6 +5,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace KnobRing
+{
+/** The reduction a ring has on screen: it moves on to the followed value, and the ring is repainted,
+    only when the difference would show, so the screen never keeps a ring the painter no longer draws. */
+struct ShownReduction
+{
+    float db = 0.0f;
+
+    /** Takes `followedDb` as shown and returns true when it differs visibly from what is shown: by
+        more than the smallest step worth a repaint, or because the arc appears or disappears. */
+    bool follow (float followedDb, float fullDb);
+};
+} // namespace KnobRing
+
 /** A light-blue ring around a knob that grows back from the end of the knob's printed sweep as the
     compressor (or, inverted, the limiter) reduces the level. */
 struct ReductionRing
@@ -16,6 +30,8 @@ struct ReductionRing
     float maxDb = 20.0f;
     float smoothed = 0.0f;
     bool active = false;
+    /** The reduction as last painted; `smoothed` may have moved on by less than is worth a repaint. */
+    KnobRing::ShownReduction shown;
 
     /** True while the enable parameter switches the ring on. */
     bool isOn() const;
@@ -39,6 +55,9 @@ void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale);
 
 /** One reduction arc from `fromAngle` (radians, clockwise from straight up) to the end of the printed sweep. */
 void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float fromAngle);
+
+/** True when `fraction` of the sweep is enough for an arc to be drawn. */
+bool showsArc (float fraction);
 
 /** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. */
 void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction);

@@ -10,6 +10,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/InButton.cpp
     editor/KnobPainting.cpp
     editor/MeterSourceButton.cpp
+    editor/PixelCache.cpp
     editor/PluginEditor.cpp
     editor/ReductionRing.cpp
     editor/UpdateCheck.cpp

@@ -1,0 +1,48 @@
+#include "editor/PixelCache.h"
+
+#include <cmath>
+
+PixelCache::PixelCache (bool isOpaque) :
+    opaque (isOpaque)
+{
+}
+
+juce::AffineTransform PixelCache::deviceTransform (juce::Graphics& g, const juce::Component& component)
+{
+    // The component's place in its window follows from the transforms between them; the context adds
+    // only the window's own scale, which shows in its overall pixel scale.
+    const auto bounds = component.getLocalBounds().toFloat();
+    const auto* window = component.getTopLevelComponent();
+    const auto inWindow = window->getLocalArea (&component, bounds);
+    const auto scaleX = inWindow.getWidth() / bounds.getWidth();
+    const auto scaleY = inWindow.getHeight() / bounds.getHeight();
+    const auto windowScale = g.getInternalContext().getPhysicalPixelScaleFactor() / std::sqrt (scaleX * scaleY);
+
+    return juce::AffineTransform::scale (scaleX, scaleY)
+        .translated (inWindow.getPosition())
+        .scaled (windowScale);
+}
+
+void PixelCache::draw (juce::Graphics& g, const juce::Component& component, const Painter& painter)
+{
+    if (component.getWidth() <= 0 || component.getHeight() <= 0)
+        return;
+
+    const auto device = deviceTransform (g, component);
+    const auto pixels = component.getLocalBounds().toFloat().transformedBy (device).getSmallestIntegerContainer();
+    // The image's pixels are the device's: the same painting, moved by whole pixels.
+    const auto onImage = device.translated (static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY()));
+
+    if (image.isNull() || image.getBounds() != pixels.withZeroOrigin() || onImage != imageTransform)
+    {
+        image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+        imageTransform = onImage;
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (onImage);
+        painter (imageGraphics);
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (image, imageTransform.inverted());
+}
