@@ -56,11 +56,13 @@ public:
             startTimer (framePeriodMs);
     }
 
+    juce::int64 paintedPixels = 0;
+
 private:
     void timerCallback() override
     {
         stopTimer();
-        screen.paintRequested();
+        paintedPixels += screen.paintRequested();
     }
 
     ScreenModel& screen;
@@ -94,6 +96,9 @@ private:
             processor.inputPeak.store (0.8f * wave (1.7, 0.5));
             processor.outputRms.store (0.3f * wave (0.9, 1.5));
             processor.inputRms.store (0.25f * wave (1.1, 0.3));
+
+            for (size_t band = 0; band < processor.dynamicBandGain.size(); ++band)
+                processor.dynamicBandGain[band].store (-8.0f * wave (0.5 + 0.3 * static_cast<double> (band), 0.0));
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
     }
@@ -133,9 +138,20 @@ void editorOnScreen (benchmark::State& state, Scene scene)
     // The benchmark never goes on line: the editor gets no update check to start.
     processor.sharedUpdateCheck->check.reset();
 
-    // Meters read dBFS on the output by default; the VU scene is not slower.
+    // Every ring on: the compressor's (on by default), the limit's below its top and the four
+    // dynamic bands'. The output meter reads dBFS, its default.
+    const auto set = [&processor] (const juce::String& id, float normalised) { processor.apvts.getParameter (id)->setValueNotifyingHost (normalised); };
+
+    if (scene != Scene::idle)
+    {
+        set ("limit", 0.75f);
+
+        for (const auto* band : { "low", "lowMid", "highMid", "high" })
+            set (juce::String (band) + "Dynamic", 1.0f);
+    }
+
     if (scene == Scene::movingBypassed)
-        processor.apvts.getParameter ("masterBypass")->setValueNotifyingHost (1.0f);
+        set ("masterBypass", 1.0f);
 
     auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
     constexpr float layoutWidth = 1600.0f;
@@ -154,11 +170,12 @@ void editorOnScreen (benchmark::State& state, Scene scene)
 
     runMessageLoop (settleMs);
 
-    double cpuPercent = 0.0, wakeUpsPerSecond = 0.0;
+    double cpuPercent = 0.0, wakeUpsPerSecond = 0.0, pixelsPerSecond = 0.0;
     int runs = 0;
 
     for (auto _ : state)
     {
+        frames.paintedPixels = 0;
         const auto before = messageThreadUsage();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         runMessageLoop (measuredMs);
@@ -168,12 +185,14 @@ void editorOnScreen (benchmark::State& state, Scene scene)
         state.SetIterationTime (wallSeconds);
         cpuPercent += 100.0 * (after.cpuSeconds - before.cpuSeconds) / wallSeconds;
         wakeUpsPerSecond += static_cast<double> (after.wakeUps - before.wakeUps) / wallSeconds;
+        pixelsPerSecond += static_cast<double> (frames.paintedPixels) / wallSeconds;
         ++runs;
     }
 
     meters.reset();
     state.counters["cpuPercentOfCore"] = cpuPercent / runs;
     state.counters["wakeUpsPerSecond"] = wakeUpsPerSecond / runs;
+    state.counters["paintedPixelsPerSecond"] = pixelsPerSecond / runs;
 }
 
 void idle (benchmark::State& state) { editorOnScreen (state, Scene::idle); }

@@ -302,9 +302,7 @@ void GainReductionMeter::paint (juce::Graphics& g)
     if (dim > 0.0f)
         paintBypassShadow (g, dim);
 
-    juce::Path faceShape;
-    faceShape.addRoundedRectangle (face, meter.cornerRadius);
-    g.reduceClipRegion (faceShape);
+    clipToFace (g, face);
 
     if (isDbfsMode())
         paintDbfsDial (g, face);
@@ -335,6 +333,18 @@ void GainReductionMeter::paint (juce::Graphics& g)
         g.setColour (bypassCover.withAlpha (0.68f * dim));
         g.fillRect (face);
     }
+}
+
+void GainReductionMeter::clipToFace (juce::Graphics& g, juce::Rectangle<float> face) const
+{
+    // A needle's repaint mostly lies clear of the rounded corners, where the outline would clip nothing
+    // and only make every fill after it slower.
+    if (face.reduced (meter.cornerRadius + 1.0f).contains (g.getClipBounds().toFloat()))
+        return;
+
+    juce::Path faceShape;
+    faceShape.addRoundedRectangle (face, meter.cornerRadius);
+    g.reduceClipRegion (faceShape);
 }
 
 void GainReductionMeter::paintBypassShadow (juce::Graphics& g, float dim) const
@@ -431,9 +441,7 @@ void GainReductionMeter::paintDbfsGlass (juce::Graphics& g, juce::Rectangle<floa
 {
     const auto k = face.getWidth() / dialDesignWidth;
     juce::Graphics::ScopedSaveState state (g);
-    juce::Path faceShape;
-    faceShape.addRoundedRectangle (face, meter.cornerRadius);
-    g.reduceClipRegion (faceShape);
+    clipToFace (g, face);
 
     paintGlass (g, face, juce::Colour (0x59785a0a), 18.0f * k);
     paintGlass (g, face, juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x80)), 8.0f * k);

@@ -61,6 +61,7 @@ private:
     juce::Point<float> toLocal (juce::Point<float> layoutPoint) const;
     juce::Point<float> onDial (float radius, float degrees) const;
 
+    void clipToFace (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintBypassShadow (juce::Graphics& g, float dim) const;
     void paintDbfsDial (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintDbfsTicks (juce::Graphics& g, float k) const;

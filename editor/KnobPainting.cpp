@@ -31,6 +31,19 @@ void paintShadow (juce::Graphics& g, juce::Point<float> centre, float radius, fl
 
 void FaceplateKnob::paint (juce::Graphics& g)
 {
+    paintedKnob.draw (g, *this, paintedLook(), [this] (juce::Graphics& knobGraphics) { paintKnob (knobGraphics); });
+}
+
+juce::String FaceplateKnob::paintedLook() const
+{
+    // Everything the painting reads that can change while the knob lives.
+    const auto alternateValue = alternateActive && alternateParameter != nullptr ? alternateParameter->getValue() : -1.0f;
+    return juce::String (shownMode) + " " + juce::String (static_cast<double> (scalePosition()), 9) + " "
+         + juce::String (static_cast<double> (alternateValue), 9) + " " + (focusRingShown && hasKeyboardFocus (false) ? "focus" : "");
+}
+
+void FaceplateKnob::paintKnob (juce::Graphics& g) const
+{
     const auto k = layoutKnob.scale;
 
     if (const auto* alternate = shownAlternate())

@@ -23,20 +23,28 @@ juce::AffineTransform PixelCache::deviceTransform (juce::Graphics& g, const juce
         .scaled (windowScale);
 }
 
-void PixelCache::draw (juce::Graphics& g, const juce::Component& component, const Painter& painter)
+void PixelCache::draw (juce::Graphics& g, const juce::Component& component, const juce::String& look, const Painter& painter)
 {
     if (component.getWidth() <= 0 || component.getHeight() <= 0)
         return;
+
+    // Only a window's own paints are known to land on whole device pixels.
+    if (component.getPeer() == nullptr)
+    {
+        painter (g);
+        return;
+    }
 
     const auto device = deviceTransform (g, component);
     const auto pixels = component.getLocalBounds().toFloat().transformedBy (device).getSmallestIntegerContainer();
     // The image's pixels are the device's: the same painting, moved by whole pixels.
     const auto onImage = device.translated (static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY()));
 
-    if (image.isNull() || image.getBounds() != pixels.withZeroOrigin() || onImage != imageTransform)
+    if (image.isNull() || image.getBounds() != pixels.withZeroOrigin() || onImage != imageTransform || look != imageLook)
     {
         image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
         imageTransform = onImage;
+        imageLook = look;
         juce::Graphics imageGraphics (image);
         imageGraphics.addTransform (onImage);
         painter (imageGraphics);

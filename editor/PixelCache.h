@@ -4,8 +4,9 @@
 
 #include <functional>
 
-/** A painting kept as an image on the device pixels it is shown on, so that a repaint copies pixels
-    instead of drawing again. It is made again only when the component's size or scale changes. */
+/** A painting kept as an image on the device pixels of the window it is shown in, so that a repaint
+    copies pixels instead of drawing again. It is made again when the component's size or scale, or
+    the look its owner names, changes. Paints that do not go to a window (snapshots) draw directly. */
 class PixelCache
 {
 public:
@@ -14,8 +15,9 @@ public:
     /** `opaque` says the painting covers every pixel of the component, so the image needs no alpha. */
     explicit PixelCache (bool opaque);
 
-    /** Draws what `painter` paints over the whole of `component`, in its own coordinates, through the image. */
-    void draw (juce::Graphics& g, const juce::Component& component, const Painter& painter);
+    /** Draws what `painter` paints over the whole of `component`, in its own coordinates, through the
+        image; `look` names everything the painting depends on besides the component's size. */
+    void draw (juce::Graphics& g, const juce::Component& component, const juce::String& look, const Painter& painter);
 
 private:
     static juce::AffineTransform deviceTransform (juce::Graphics& g, const juce::Component& component);
@@ -23,4 +25,5 @@ private:
     const bool opaque;
     juce::Image image;
     juce::AffineTransform imageTransform;
+    juce::String imageLook;
 };

@@ -308,6 +308,13 @@ void DruskStripAudioProcessorEditor::shareLightWithLamps()
 
 void DruskStripAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The opaque faceplate covers the ground except for slivers at its scaled edges; the framework
+    // does not leave out a transformed child by itself.
+    const auto covered = getLocalArea (&faceplate, faceplate.getLocalBounds().toFloat());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (covered.getX())),
+                                                                   static_cast<int> (std::ceil (covered.getY())),
+                                                                   static_cast<int> (std::floor (covered.getRight())),
+                                                                   static_cast<int> (std::floor (covered.getBottom()))));
     g.fillAll (groundColour);
 }
 
@@ -332,7 +339,7 @@ DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImag
 
 void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
 {
-    backgroundPixels.draw (g, *this, [this] (juce::Graphics& imageGraphics) { paintBackground (imageGraphics); });
+    backgroundPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics) { paintBackground (imageGraphics); });
 
     if (underlay)
         underlay (g);
@@ -357,7 +364,7 @@ void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphic
     if (overlay)
         overlay (g);
 
-    roomLightPixels.draw (g, *this, [this] (juce::Graphics& imageGraphics) { paintRoomLight (imageGraphics); });
+    roomLightPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics) { paintRoomLight (imageGraphics); });
 }
 
 void DruskStripAudioProcessorEditor::Faceplate::paintRoomLight (juce::Graphics& g) const
