@@ -36,6 +36,7 @@ constexpr float limiterFallSeconds = 0.25f;
 // Smaller moves than these are not worth a repaint.
 constexpr float dbfsRepaintStep = 0.01f;
 constexpr float needleRepaintStep = 0.005f;
+constexpr int needleRepaintPieces = 6;
 
 // The dial is designed 284 units wide; everything on it scales with the face.
 constexpr float dialDesignWidth = 284.0f;
@@ -202,12 +203,12 @@ bool GainReductionMeter::needlesMovedVisibly() const noexcept
 void GainReductionMeter::repaintNeedles()
 {
     // Only the strips the needles sweep: where they were drawn and where they go.
-    const auto swept = needleArea (shownNeedle).getUnion (needleArea (shownSecondNeedle))
-                           .getUnion (needleArea (needle))
-                           .getUnion (needleArea (secondNeedle));
+    for (const auto value : { shownNeedle, shownSecondNeedle, needle, secondNeedle })
+        for (const auto& piece : needleArea (value))
+            repaint (piece);
+
     shownNeedle = needle;
     shownSecondNeedle = secondNeedle;
-    repaint (swept);
 }
 
 void GainReductionMeter::repaintWhole()
@@ -217,14 +218,23 @@ void GainReductionMeter::repaintWhole()
     repaint();
 }
 
-juce::Rectangle<int> GainReductionMeter::needleArea (float value) const
+juce::RectangleList<int> GainReductionMeter::needleArea (float value) const
 {
-    // Room for the line's width, its antialiased edge and the hub over its foot.
+    // A slanted needle's bounding box is mostly empty: boxes around short pieces of it cover far less.
+    // Each leaves room for the line's width, its antialiased edge and the hub over its foot.
     const auto pivot = toLocal (meter.pivot);
+    const auto tip = onDial (meter.needleLength, angleForGainReduction (value));
     const auto margin = juce::jmax (meter.needleWidth, meter.hubRadius) + 2.0f;
-    return juce::Rectangle<float> (pivot, onDial (meter.needleLength, angleForGainReduction (value)))
-        .expanded (margin)
-        .getSmallestIntegerContainer();
+    juce::RectangleList<int> area;
+
+    for (int piece = 0; piece < needleRepaintPieces; ++piece)
+    {
+        const auto from = pivot + (tip - pivot) * (static_cast<float> (piece) / needleRepaintPieces);
+        const auto to = pivot + (tip - pivot) * (static_cast<float> (piece + 1) / needleRepaintPieces);
+        area.add (juce::Rectangle<float> (from, to).expanded (margin).getSmallestIntegerContainer());
+    }
+
+    return area;
 }
 
 float GainReductionMeter::angleForGainReduction (float value) const
@@ -305,7 +315,7 @@ void GainReductionMeter::paint (juce::Graphics& g)
     clipToFace (g, face);
 
     if (isDbfsMode())
-        paintDbfsDial (g, face);
+        dialPixels.draw (g, *this, face.getSmallestIntegerContainer(), {}, [this, face] (juce::Graphics& dialGraphics) { paintDbfsDial (dialGraphics, face); });
 
     const auto k = face.getWidth() / dialDesignWidth;
     const auto input = showsInput();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/PixelCache.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,7 +52,7 @@ private:
     bool needlesMovedVisibly() const noexcept;
     void repaintNeedles();
     void repaintWhole();
-    juce::Rectangle<int> needleArea (float value) const;
+    juce::RectangleList<int> needleArea (float value) const;
 
     float angleForDbfs (float dbfs) const noexcept;
     float angleForVu (float vu) const noexcept;
@@ -82,6 +83,8 @@ private:
     float shownSecondNeedle = 0.0f;
     // The blurred outline of the window, made at the first bypassed paint; only its colour fades.
     mutable juce::Image shadowMask;
+    // The dBFS dial under the needle never changes: the needle's repaints copy it.
+    PixelCache dialPixels { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

@@ -25,7 +25,12 @@ juce::AffineTransform PixelCache::deviceTransform (juce::Graphics& g, const juce
 
 void PixelCache::draw (juce::Graphics& g, const juce::Component& component, const juce::String& look, const Painter& painter)
 {
-    if (component.getWidth() <= 0 || component.getHeight() <= 0)
+    draw (g, component, component.getLocalBounds(), look, painter);
+}
+
+void PixelCache::draw (juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, const juce::String& look, const Painter& painter)
+{
+    if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
 
     // Only a window's own paints are known to land on whole device pixels.
@@ -36,7 +41,7 @@ void PixelCache::draw (juce::Graphics& g, const juce::Component& component, cons
     }
 
     const auto device = deviceTransform (g, component);
-    const auto pixels = component.getLocalBounds().toFloat().transformedBy (device).getSmallestIntegerContainer();
+    const auto pixels = area.toFloat().transformedBy (device).getSmallestIntegerContainer();
     // The image's pixels are the device's: the same painting, moved by whole pixels.
     const auto onImage = device.translated (static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY()));
 
@@ -50,7 +55,15 @@ void PixelCache::draw (juce::Graphics& g, const juce::Component& component, cons
         painter (imageGraphics);
     }
 
+    // Only the part under the clip: the renderer's cost follows the size of the image it is handed.
+    const auto needed = g.getClipBounds().toFloat().transformedBy (imageTransform).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
+
+    if (needed.isEmpty())
+        return;
+
     juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (image, imageTransform.inverted());
+    g.drawImageTransformed (image.getClippedImage (needed),
+                            juce::AffineTransform::translation (static_cast<float> (needed.getX()), static_cast<float> (needed.getY()))
+                                .followedBy (imageTransform.inverted()));
 }

@@ -19,6 +19,9 @@ public:
         image; `look` names everything the painting depends on besides the component's size. */
     void draw (juce::Graphics& g, const juce::Component& component, const juce::String& look, const Painter& painter);
 
+    /** The same for a painting that stays inside `area` of the component. */
+    void draw (juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, const juce::String& look, const Painter& painter);
+
 private:
     static juce::AffineTransform deviceTransform (juce::Graphics& g, const juce::Component& component);
 

@@ -111,11 +111,15 @@ void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float 
 void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction)
 {
     const auto side = repaintSideUnits * knob.scale;
+    const auto square = juce::Rectangle<float> (side, side).withCentre (knob.centre).getSmallestIntegerContainer();
 
-    // Most repaints are elsewhere on the faceplate: stroking the ring there would be wasted.
-    if (! g.clipRegionIntersects (juce::Rectangle<float> (side, side).withCentre (knob.centre).getSmallestIntegerContainer()))
+    // Most repaints are elsewhere on the faceplate: stroking the ring there would be wasted, and
+    // the renderer cuts each stroke by every part of the clip, so the clip is first cut to the ring.
+    if (! g.clipRegionIntersects (square))
         return;
 
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (square);
     paintTrack (g, knob.centre, knob.scale);
 
     if (showsArc (fraction))
