@@ -124,12 +124,15 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
     const auto target = std::isfinite (gain) && gain <= 0.0f ? juce::jmin (-gain, maximumCutDb) : 0.0f;
     cut += (target - cut) * (1.0f - std::exp (target > cut ? riseCoefficient : fallCoefficient));
 
+    // The cut shows only in the ring: its square is all that changes.
     if (shownCut.follow (cut, maximumCutDb))
-        repaintOn (faceplate, bandArea());
+        repaintOn (faceplate, KnobRing::ringSquare (*layoutKnob));
 
     const auto threshold = thresholdParameter->getValue();
     const auto thresholdChanged = ! nearlyEqual (threshold, lastThreshold);
-    const auto changed = dynamic != lastDynamic || std::abs (gain - lastGain) > gainRepaintDb || thresholdChanged;
+    const auto changed = dynamic != lastDynamic || thresholdChanged;
+    // Outside a THRESH drag the gain change shows only through the ring's cut, repainted above.
+    const auto readoutChanged = std::abs (gain - lastGain) > gainRepaintDb || std::abs (detectorLevelDb - lastLevel) > levelRepaintDb;
 
     auto repaintBand = [&] (bool withReadout)
     {
@@ -146,7 +149,7 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
     if (thresholdDrag)
     {
-        if (changed || std::abs (detectorLevelDb - lastLevel) > levelRepaintDb)
+        if (changed || readoutChanged)
             repaintBand (true);
     }
     else if (changed)

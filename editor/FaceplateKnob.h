@@ -62,7 +62,7 @@ private:
     void setSliderProportionInGesture (double proportion);
     void placeOnFaceplate();
 
-    juce::String paintedLook() const;
+    PixelCache::Look paintedLook() const;
     void paintKnob (juce::Graphics& g) const;
     void paintArtRegion (juce::Graphics& g, const juce::Image& art, juce::Rectangle<float> layoutArea) const;
     void paintCap (juce::Graphics& g, float position) const;

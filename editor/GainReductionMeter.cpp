@@ -36,7 +36,6 @@ constexpr float limiterFallSeconds = 0.25f;
 // Smaller moves than these are not worth a repaint.
 constexpr float dbfsRepaintStep = 0.01f;
 constexpr float needleRepaintStep = 0.005f;
-constexpr int needleRepaintPieces = 6;
 
 // The dial is designed 284 units wide; everything on it scales with the face.
 constexpr float dialDesignWidth = 284.0f;
@@ -202,13 +201,14 @@ bool GainReductionMeter::needlesMovedVisibly() const noexcept
 
 void GainReductionMeter::repaintNeedles()
 {
-    // Only the strips the needles sweep: where they were drawn and where they go.
-    for (const auto value : { shownNeedle, shownSecondNeedle, needle, secondNeedle })
-        for (const auto& piece : needleArea (value))
-            repaint (piece);
-
+    // Only the box the needles sweep, from where they were drawn to where they go. One box keeps the
+    // clip simple, which costs the renderer less than the pixels a tighter outline would save.
+    const auto swept = needleArea (shownNeedle).getUnion (needleArea (shownSecondNeedle))
+                           .getUnion (needleArea (needle))
+                           .getUnion (needleArea (secondNeedle));
     shownNeedle = needle;
     shownSecondNeedle = secondNeedle;
+    repaint (swept);
 }
 
 void GainReductionMeter::repaintWhole()
@@ -218,23 +218,13 @@ void GainReductionMeter::repaintWhole()
     repaint();
 }
 
-juce::RectangleList<int> GainReductionMeter::needleArea (float value) const
+juce::Rectangle<int> GainReductionMeter::needleArea (float value) const
 {
-    // A slanted needle's bounding box is mostly empty: boxes around short pieces of it cover far less.
-    // Each leaves room for the line's width, its antialiased edge and the hub over its foot.
+    // Room for the line's width and its antialiased edge; the hub moves with nothing.
     const auto pivot = toLocal (meter.pivot);
-    const auto tip = onDial (meter.needleLength, angleForGainReduction (value));
-    const auto margin = juce::jmax (meter.needleWidth, meter.hubRadius) + 2.0f;
-    juce::RectangleList<int> area;
-
-    for (int piece = 0; piece < needleRepaintPieces; ++piece)
-    {
-        const auto from = pivot + (tip - pivot) * (static_cast<float> (piece) / needleRepaintPieces);
-        const auto to = pivot + (tip - pivot) * (static_cast<float> (piece + 1) / needleRepaintPieces);
-        area.add (juce::Rectangle<float> (from, to).expanded (margin).getSmallestIntegerContainer());
-    }
-
-    return area;
+    return juce::Rectangle<float> (pivot, onDial (meter.needleLength, angleForGainReduction (value)))
+        .expanded (0.5f * meter.needleWidth + 2.0f)
+        .getSmallestIntegerContainer();
 }
 
 float GainReductionMeter::angleForGainReduction (float value) const

@@ -52,7 +52,7 @@ private:
     bool needlesMovedVisibly() const noexcept;
     void repaintNeedles();
     void repaintWhole();
-    juce::RectangleList<int> needleArea (float value) const;
+    juce::Rectangle<int> needleArea (float value) const;
 
     float angleForDbfs (float dbfs) const noexcept;
     float angleForVu (float vu) const noexcept;

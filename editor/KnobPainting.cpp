@@ -34,12 +34,12 @@ void FaceplateKnob::paint (juce::Graphics& g)
     paintedKnob.draw (g, *this, paintedLook(), [this] (juce::Graphics& knobGraphics) { paintKnob (knobGraphics); });
 }
 
-juce::String FaceplateKnob::paintedLook() const
+PixelCache::Look FaceplateKnob::paintedLook() const
 {
     // Everything the painting reads that can change while the knob lives.
     const auto alternateValue = alternateActive && alternateParameter != nullptr ? alternateParameter->getValue() : -1.0f;
-    return juce::String (shownMode) + " " + juce::String (static_cast<double> (scalePosition()), 9) + " "
-         + juce::String (static_cast<double> (alternateValue), 9) + " " + (focusRingShown && hasKeyboardFocus (false) ? "focus" : "");
+    const auto focusShown = focusRingShown && hasKeyboardFocus (false);
+    return { static_cast<float> (shownMode), scalePosition(), alternateValue, focusShown ? 1.0f : 0.0f };
 }
 
 void FaceplateKnob::paintKnob (juce::Graphics& g) const

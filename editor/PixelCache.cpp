@@ -23,12 +23,12 @@ juce::AffineTransform PixelCache::deviceTransform (juce::Graphics& g, const juce
         .scaled (windowScale);
 }
 
-void PixelCache::draw (juce::Graphics& g, const juce::Component& component, const juce::String& look, const Painter& painter)
+void PixelCache::draw (juce::Graphics& g, const juce::Component& component, const Look& look, const Painter& painter)
 {
     draw (g, component, component.getLocalBounds(), look, painter);
 }
 
-void PixelCache::draw (juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, const juce::String& look, const Painter& painter)
+void PixelCache::draw (juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, const Look& look, const Painter& painter)
 {
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;

@@ -232,12 +232,16 @@ void DruskStripAudioProcessorEditor::addReductionRings()
 
 void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
 {
-    for (const auto& band : dynamicBands)
+    for (size_t i = 0; i < dynamicBands.size(); ++i)
+    {
+        const auto& band = dynamicBands[i];
+
         if (band.layoutKnob != nullptr && band.isDynamic())
-            KnobRing::paintReduction (g, *band.layoutKnob, band.shownCut.db / dynamicBandFullCutDb);
+            KnobRing::paintReduction (g, *band.layoutKnob, band.shownCut.db / dynamicBandFullCutDb, &faceplate, &dynamicBandTracks[i]);
+    }
 
     for (const auto& ring : rings)
-        ring.paint (g);
+        ring.paint (g, &faceplate);
 }
 
 void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()

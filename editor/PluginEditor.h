@@ -92,6 +92,7 @@ private:
     float panelLight = 1.0f;
     std::array<DynamicBand, 4> dynamicBands;
     std::array<ReductionRing, 2> rings;
+    std::array<PixelCache, 4> dynamicBandTracks;
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;

@@ -49,19 +49,15 @@ juce::Rectangle<int> ReductionRing::update (const DruskStripAudioProcessor& proc
 
     active = on;
     shown.db = smoothed;
-    const auto side = repaintSideUnits * layoutKnob->scale;
-    return juce::Rectangle<float> (side, side)
-        .withCentre (layoutKnob->centre)
-        .getSmallestIntegerContainer()
-        .getIntersection (faceplateBounds.withZeroOrigin());
+    return KnobRing::ringSquare (*layoutKnob).getIntersection (faceplateBounds.withZeroOrigin());
 }
 
-void ReductionRing::paint (juce::Graphics& g) const
+void ReductionRing::paint (juce::Graphics& g, const juce::Component* faceplate) const
 {
     if (layoutKnob == nullptr || ! active)
         return;
 
-    KnobRing::paintReduction (g, *layoutKnob, shown.db / maxDb);
+    KnobRing::paintReduction (g, *layoutKnob, shown.db / maxDb, faceplate, &trackPixels);
 }
 
 namespace KnobRing
@@ -75,6 +71,12 @@ bool ShownReduction::follow (float followedDb, float fullDb)
 
     db = followedDb;
     return true;
+}
+
+juce::Rectangle<int> ringSquare (const FaceplateLayout::Knob& knob)
+{
+    const auto side = repaintSideUnits * knob.scale;
+    return juce::Rectangle<float> (side, side).withCentre (knob.centre).getSmallestIntegerContainer();
 }
 
 bool showsArc (float fraction)
@@ -108,10 +110,10 @@ void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float 
     g.strokePath (arc, juce::PathStrokeType (1.5f * w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction)
+void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction,
+                     const juce::Component* faceplate, PixelCache* trackPixels)
 {
-    const auto side = repaintSideUnits * knob.scale;
-    const auto square = juce::Rectangle<float> (side, side).withCentre (knob.centre).getSmallestIntegerContainer();
+    const auto square = ringSquare (knob);
 
     // Most repaints are elsewhere on the faceplate: stroking the ring there would be wasted, and
     // the renderer cuts each stroke by every part of the clip, so the clip is first cut to the ring.
@@ -120,7 +122,11 @@ void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (square);
-    paintTrack (g, knob.centre, knob.scale);
+
+    if (faceplate != nullptr && trackPixels != nullptr)
+        trackPixels->draw (g, *faceplate, square, {}, [&knob] (juce::Graphics& trackGraphics) { paintTrack (trackGraphics, knob.centre, knob.scale); });
+    else
+        paintTrack (g, knob.centre, knob.scale);
 
     if (showsArc (fraction))
         paintArc (g, knob.centre, knob.scale, juce::jlimit (0.0f, 1.0f, fraction) * sweepRadians + sweepEndRadians);

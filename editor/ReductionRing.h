@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/PixelCache.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,8 +44,12 @@ struct ReductionRing
         part of the faceplate (whose size is given) to repaint, empty when nothing visible changed. */
     juce::Rectangle<int> update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds);
 
-    /** The track and, when there is reduction to show, the arc; nothing while the ring is off. */
-    void paint (juce::Graphics& g) const;
+    /** The track and, when there is reduction to show, the arc; nothing while the ring is off. Given
+        the faceplate being painted, the track comes from an image kept for it. */
+    void paint (juce::Graphics& g, const juce::Component* faceplate = nullptr) const;
+
+    /** The track as it was last painted on the faceplate. */
+    mutable PixelCache trackPixels;
 };
 
 /** The painting shared by the reduction rings and the dynamic bands' rings, in faceplate units. */
@@ -56,9 +61,14 @@ void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale);
 /** One reduction arc from `fromAngle` (radians, clockwise from straight up) to the end of the printed sweep. */
 void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float fromAngle);
 
+/** The square around a knob that holds its ring and nothing more of it, in faceplate units. */
+juce::Rectangle<int> ringSquare (const FaceplateLayout::Knob& knob);
+
 /** True when `fraction` of the sweep is enough for an arc to be drawn. */
 bool showsArc (float fraction);
 
-/** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. */
-void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction);
+/** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. Given
+    the faceplate being painted, the track comes from `trackPixels`: it never changes. */
+void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction,
+                     const juce::Component* faceplate = nullptr, PixelCache* trackPixels = nullptr);
 } // namespace KnobRing
