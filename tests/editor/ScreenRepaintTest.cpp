@@ -49,6 +49,7 @@ protected:
     {
         // The editor starts no update check of its own here.
         processor.sharedUpdateCheck->check.reset();
+        editor.reset (processor.createEditor());
         brannoval::window::applySize (*editor, layoutWidth, brannoval::window::aspectRatio (layoutWidth, designHeight), 125);
         screen = std::make_unique<ScreenModel> (*editor);
     }
@@ -69,7 +70,7 @@ protected:
     }
 
     DruskStripAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<ScreenModel> screen;
 };
 
