@@ -113,7 +113,8 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
         if (dynamic)
         {
-            const auto optionOverKnob = knob->isMouseOver (true) && juce::ModifierKeys::currentModifiers.isAltDown();
+            // Asking where the pointer is costs a round trip to the window system: only with Option held.
+            const auto optionOverKnob = juce::ModifierKeys::currentModifiers.isAltDown() && knob->isMouseOver (true);
             wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
         }
 
