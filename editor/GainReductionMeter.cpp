@@ -305,7 +305,7 @@ void GainReductionMeter::paint (juce::Graphics& g)
     clipToFace (g, face);
 
     if (isDbfsMode())
-        dialPixels.draw (g, *this, face.getSmallestIntegerContainer(), {}, [this, face] (juce::Graphics& dialGraphics) { paintDbfsDial (dialGraphics, face); });
+        paintDbfsDial (g, face);
 
     const auto k = face.getWidth() / dialDesignWidth;
     const auto input = showsInput();

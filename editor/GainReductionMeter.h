@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
-#include "editor/PixelCache.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -83,8 +82,6 @@ private:
     float shownSecondNeedle = 0.0f;
     // The blurred outline of the window, made at the first bypassed paint; only its colour fades.
     mutable juce::Image shadowMask;
-    // The dBFS dial under the needle never changes: the needle's repaints copy it.
-    PixelCache dialPixels { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

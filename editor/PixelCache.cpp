@@ -61,8 +61,9 @@ void PixelCache::draw (juce::Graphics& g, const juce::Component& component, juce
     if (needed.isEmpty())
         return;
 
+    // The image lands on whole pixels up to float rounding; only the plain copy rounds that away.
     juce::Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (image.getClippedImage (needed),
                             juce::AffineTransform::translation (static_cast<float> (needed.getX()), static_cast<float> (needed.getY()))
                                 .followedBy (imageTransform.inverted()));

@@ -115,3 +115,17 @@ TEST_F (ScreenRepaint, WhatTheEditorRepaintsMatchesAFreshPaintAfterEveryChange)
         EXPECT_TRUE (stale.isEmpty()) << "stale pixels in " << stale.toString();
     }
 }
+
+TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
+{
+    // A second editor that no window shows paints every layer directly, with nothing kept as an image.
+    DruskStripAudioProcessor offScreenProcessor;
+    offScreenProcessor.sharedUpdateCheck->check.reset();
+    std::unique_ptr<juce::AudioProcessorEditor> offScreen { offScreenProcessor.createEditor() };
+    brannoval::window::applySize (*offScreen, layoutWidth, brannoval::window::aspectRatio (layoutWidth, designHeight), 125);
+    ASSERT_EQ (offScreen->getBounds(), editor->getBounds());
+
+    const auto direct = offScreen->createComponentSnapshot (offScreen->getLocalBounds(), true, 1.0f);
+    const auto differing = differingArea (screen->freshPaint(), direct.convertedToFormat (juce::Image::RGB), 4);
+    EXPECT_TRUE (differing.isEmpty()) << "differs in " << differing.toString();
+}
