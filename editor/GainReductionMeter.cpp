@@ -302,10 +302,18 @@ void GainReductionMeter::paint (juce::Graphics& g)
     if (dim > 0.0f)
         paintBypassShadow (g, dim);
 
+    // A repaint clear of the face's rim copies the dial; at the rim the kept image's antialiased
+    // edge would land a few levels off the one drawn under the rounded clip.
+    const auto insideFace = clipIsInsideFace (g, face);
     clipToFace (g, face);
 
     if (isDbfsMode())
-        paintDbfsDial (g, face);
+    {
+        if (insideFace)
+            dialPixels.draw (g, *this, face.getSmallestIntegerContainer(), {}, [this, face] (juce::Graphics& dialGraphics) { paintDbfsDial (dialGraphics, face); });
+        else
+            paintDbfsDial (g, face);
+    }
 
     const auto k = face.getWidth() / dialDesignWidth;
     const auto input = showsInput();
@@ -335,11 +343,25 @@ void GainReductionMeter::paint (juce::Graphics& g)
     }
 }
 
+bool GainReductionMeter::clipIsInsideFace (juce::Graphics& g, juce::Rectangle<float> face) const
+{
+    // Inside the face's edges and clear of its four rounded corners.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto inner = face.reduced (1.0f);
+    const auto corner = juce::Rectangle<float> (meter.cornerRadius + 1.0f, meter.cornerRadius + 1.0f);
+
+    for (const auto& point : { inner.getTopLeft(), inner.getTopRight(), inner.getBottomLeft(), inner.getBottomRight() })
+        if (clip.intersects (corner.withCentre (point).expanded (meter.cornerRadius)))
+            return false;
+
+    return inner.contains (clip);
+}
+
 void GainReductionMeter::clipToFace (juce::Graphics& g, juce::Rectangle<float> face) const
 {
     // A needle's repaint mostly lies clear of the rounded corners, where the outline would clip nothing
     // and only make every fill after it slower.
-    if (face.reduced (meter.cornerRadius + 1.0f).contains (g.getClipBounds().toFloat()))
+    if (clipIsInsideFace (g, face))
         return;
 
     juce::Path faceShape;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/PixelCache.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,6 +62,7 @@ private:
     juce::Point<float> toLocal (juce::Point<float> layoutPoint) const;
     juce::Point<float> onDial (float radius, float degrees) const;
 
+    bool clipIsInsideFace (juce::Graphics& g, juce::Rectangle<float> face) const;
     void clipToFace (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintBypassShadow (juce::Graphics& g, float dim) const;
     void paintDbfsDial (juce::Graphics& g, juce::Rectangle<float> face) const;
@@ -82,6 +84,8 @@ private:
     float shownSecondNeedle = 0.0f;
     // The blurred outline of the window, made at the first bypassed paint; only its colour fades.
     mutable juce::Image shadowMask;
+    // The dBFS dial under the needle: a needle's repaint inside the face copies it.
+    PixelCache dialPixels { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };
