@@ -16,8 +16,6 @@ constexpr int timerIntervalMs = 16;
 constexpr double longestTickSeconds = 0.25;
 constexpr int shadowMargin = 40;
 constexpr int bypassShadowRadius = 30;
-// The blur spreads a little beyond the meter's bounds; the mask keeps that for the paint's clip to cut.
-constexpr int shadowMaskMargin = bypassShadowRadius + 1;
 
 constexpr float silenceDb = -100.0f;
 constexpr float dbfsFloor = -46.0f;
@@ -381,20 +379,18 @@ void GainReductionMeter::paintBypassShadow (juce::Graphics& g, float dim) const
     const auto alpha = static_cast<juce::uint8> (juce::roundToInt (0.55f * dim * 255.0f));
     const auto& mask = bypassShadowMask();
     g.setColour (bypassShadow.withAlpha (alpha));
-    g.drawImageAt (mask, -shadowMaskMargin, -shadowMaskMargin, true);
+    g.drawImageAt (mask, 0, 0, true);
 }
 
 const juce::Image& GainReductionMeter::bypassShadowMask() const
 {
     if (shadowMask.isNull())
     {
-        // The shadow's blurred outline, drawn once in white onto a mask that spans the meter's bounds
-        // and the blur's reach beyond them.
+        // The shadow's blurred outline, drawn once in white; the bounds leave room for all of the blur.
         juce::Path shape;
         shape.addRoundedRectangle (toLocal (meter.rect), 10.0f);
-        shadowMask = juce::Image (juce::Image::SingleChannel, getWidth() + 2 * shadowMaskMargin, getHeight() + 2 * shadowMaskMargin, true);
+        shadowMask = juce::Image (juce::Image::SingleChannel, getWidth(), getHeight(), true);
         juce::Graphics maskGraphics (shadowMask);
-        maskGraphics.setOrigin ({ shadowMaskMargin, shadowMaskMargin });
         juce::DropShadow (juce::Colours::white, bypassShadowRadius, {}).drawForPath (maskGraphics, shape);
     }
 
