@@ -20,10 +20,7 @@ constexpr int dragThresholdUnits = 4;
 constexpr float frameScale = 1.35f / 3.0f;
 } // namespace
 
-ChromeSwitch::ChromeSwitch()
-{
-    startTimer (animationIntervalMs);
-}
+ChromeSwitch::ChromeSwitch() = default;
 
 ChromeSwitch::~ChromeSwitch() = default;
 
@@ -111,16 +108,31 @@ void ChromeSwitch::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAs
                                        .translated (centre.x - 0.5f * drawnSize, centre.y - 0.5f * drawnSize));
 }
 
+void ChromeSwitch::buttonStateChanged()
+{
+    // The lever animates only between a change of state and its arrival.
+    if (! leverAtRest() && ! isTimerRunning())
+        startTimer (animationIntervalMs);
+}
+
 void ChromeSwitch::timerCallback()
 {
     advanceLever();
+
+    if (leverAtRest())
+        stopTimer();
+}
+
+bool ChromeSwitch::leverAtRest() const
+{
+    return faceplateMaths::approximatelyEqual (leverPosition, leverTarget());
 }
 
 void ChromeSwitch::advanceLever()
 {
-    const auto target = getToggleState() ? 1.0f : -1.0f;
+    const auto target = leverTarget();
 
-    if (faceplateMaths::approximatelyEqual (leverPosition, target))
+    if (leverAtRest())
         return;
 
     leverPosition = leverPosition < target ? juce::jmin (leverPosition + leverStepPerTick, target)

@@ -33,9 +33,12 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     bool hitTest (int x, int y) override;
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void buttonStateChanged() override;
 
 private:
     void timerCallback() override;
+    float leverTarget() const { return getToggleState() ? 1.0f : -1.0f; }
+    bool leverAtRest() const;
 
     bool isHorizontal() const noexcept { return slotArea.getWidth() > slotArea.getHeight(); }
 

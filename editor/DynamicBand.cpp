@@ -12,7 +12,6 @@ namespace
 constexpr float maximumCutDb = 12.0f;
 constexpr float riseCoefficient = -3.3333335f;
 constexpr float fallCoefficient = -0.22222222f;
-constexpr float cutRepaintDb = 0.02f;
 constexpr float gainRepaintDb = 0.05f;
 constexpr float levelRepaintDb = 0.2f;
 constexpr float thresholdOffDb = -0.05f;
@@ -107,7 +106,8 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
         if (dynamic)
         {
-            // The key itself, not the last event: Option pressed over a resting pointer shows at once.
+            // The key itself, not the last event: Option pressed over a resting pointer shows at once. Both
+            // questions go to the window system, so the key is asked only while the pointer is over the knob.
             const auto optionOverKnob = knob->isMouseOver (true) && liveModifiers::keys().isAltDown();
             wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
         }
@@ -117,15 +117,17 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
     const auto gain = dynamic ? publishedGainDb : 0.0f;
     const auto target = std::isfinite (gain) && gain <= 0.0f ? juce::jmin (-gain, maximumCutDb) : 0.0f;
-    const auto previousCut = cut;
     cut += (target - cut) * (1.0f - std::exp (target > cut ? riseCoefficient : fallCoefficient));
 
-    if (std::abs (cut - previousCut) > cutRepaintDb)
-        repaintOn (faceplate, bandArea());
+    // The cut shows only in the ring: its square is all that changes.
+    if (shownCut.follow (cut, maximumCutDb))
+        repaintOn (faceplate, KnobRing::ringSquare (*layoutKnob));
 
     const auto threshold = thresholdParameter->getValue();
     const auto thresholdChanged = ! nearlyEqual (threshold, lastThreshold);
-    const auto changed = dynamic != lastDynamic || std::abs (gain - lastGain) > gainRepaintDb || thresholdChanged;
+    const auto changed = dynamic != lastDynamic || thresholdChanged;
+    // Outside a THRESH drag the gain change shows only through the ring's cut, repainted above.
+    const auto readoutChanged = std::abs (gain - lastGain) > gainRepaintDb || std::abs (detectorLevelDb - lastLevel) > levelRepaintDb;
 
     auto repaintBand = [&] (bool withReadout)
     {
@@ -142,7 +144,7 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
 
     if (thresholdDrag)
     {
-        if (changed || std::abs (detectorLevelDb - lastLevel) > levelRepaintDb)
+        if (changed || readoutChanged)
             repaintBand (true);
     }
     else if (changed)

@@ -2,6 +2,7 @@
 
 #include "editor/FaceplateKnob.h"
 #include "editor/FaceplateLayout.h"
+#include "editor/ReductionRing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,6 +15,8 @@ struct DynamicBand
     juce::RangedAudioParameter* thresholdParameter = nullptr;
     float lastGain = 0.0f;
     float cut = 0.0f;
+    /** The cut as the ring last painted it. */
+    KnobRing::ShownReduction shownCut;
     bool lastDynamic = false;
     float lastLevel = -120.0f;
     float lastThreshold = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/PixelCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,6 +64,8 @@ private:
     void setSliderProportionInGesture (double proportion);
     void placeOnFaceplate();
 
+    PixelCache::Look paintedLook() const;
+    void paintKnob (juce::Graphics& g) const;
     void paintArtRegion (juce::Graphics& g, const juce::Image& art, juce::Rectangle<float> layoutArea) const;
     void paintCap (juce::Graphics& g, float position) const;
     void paintSpecularArc (juce::Graphics& g, float radius, float thickness, float intensity) const;
@@ -70,6 +73,8 @@ private:
     juce::Image capImage;
     juce::Image lightImage;
     juce::Image litImage;
+    // The rings around a knob repaint it many times a second, while the knob itself seldom changes.
+    PixelCache paintedKnob { false };
     bool focusRingShown = false;
     float assetScale;
     juce::Point<float> localCentre;

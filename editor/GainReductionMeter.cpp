@@ -15,6 +15,7 @@ const juce::Colour bypassCover { 0xff0d1013 };
 constexpr int timerIntervalMs = 16;
 constexpr double longestTickSeconds = 0.25;
 constexpr int shadowMargin = 40;
+constexpr int bypassShadowRadius = 30;
 
 constexpr float silenceDb = -100.0f;
 constexpr float dbfsFloor = -46.0f;
@@ -36,6 +37,13 @@ constexpr float needleRepaintStep = 0.005f;
 
 // The dial is designed 284 units wide; everything on it scales with the face.
 constexpr float dialDesignWidth = 284.0f;
+
+/** A published meter value; one that is not a finite number reads as 0. */
+float published (const std::atomic<float>& value)
+{
+    const auto v = value.load (std::memory_order_relaxed);
+    return std::isfinite (v) ? v : 0.0f;
+}
 
 float levelDb (float linear)
 {
@@ -93,7 +101,7 @@ GainReductionMeter::GainReductionMeter (DruskStripAudioProcessor& processorToRea
     setBounds (meter.rect.expanded (static_cast<float> (shadowMargin)).getSmallestIntegerContainer());
 
     if (isOutputMeter())
-        needle = secondNeedle = restingValue();
+        needle = secondNeedle = shownNeedle = shownSecondNeedle = restingValue();
 
     lastTime = juce::Time::getMillisecondCounterHiRes();
     startTimer (timerIntervalMs);
@@ -131,16 +139,19 @@ void GainReductionMeter::advance (float dtSeconds)
     if (dbfs != shownDbfs)
     {
         shownDbfs = dbfs;
-        repaint();
+        repaintWhole();
     }
 
-    const auto moved = dbfs              ? advanceDbfs (dtSeconds)
-                       : isOutputMeter() ? advanceVu (dtSeconds)
-                                         : advanceReduction (dtSeconds);
+    if (dbfs)
+        advanceDbfs (dtSeconds);
+    else if (isOutputMeter())
+        advanceVu (dtSeconds);
+    else
+        advanceReduction (dtSeconds);
 
-    if (moved)
+    if (needlesMovedVisibly())
     {
-        repaint();
+        repaintNeedles();
         return;
     }
 
@@ -149,45 +160,69 @@ void GainReductionMeter::advance (float dtSeconds)
     if (input != shownInput)
     {
         shownInput = input;
-        repaint();
+        repaintWhole();
     }
 }
 
-bool GainReductionMeter::advanceDbfs (float dtSeconds)
+void GainReductionMeter::advanceDbfs (float dtSeconds)
 {
-    const auto& peak = showsInput() ? processor.inputPeak : processor.outputPeak;
-    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (peak.load (std::memory_order_relaxed)));
-    const auto previous = needle;
+    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (published (showsInput() ? processor.inputPeak : processor.outputPeak)));
 
     // A peak meter: it jumps up at once and falls back slowly.
-    needle = target > previous ? target : juce::jmax (previous - dbfsFallDbPerSecond * dtSeconds, target);
+    needle = target > needle ? target : juce::jmax (needle - dbfsFallDbPerSecond * dtSeconds, target);
     secondNeedle = needle;
-    return std::abs (needle - previous) > dbfsRepaintStep;
 }
 
-bool GainReductionMeter::advanceVu (float dtSeconds)
+void GainReductionMeter::advanceVu (float dtSeconds)
 {
-    const auto& rms = showsInput() ? processor.inputRms : processor.outputRms;
-    const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb,
-                                      levelDb (rms.load (std::memory_order_relaxed)) - meter.referenceDbfs);
-    const auto previousNeedle = needle;
-    const auto previousSecond = secondNeedle;
+    const auto level = levelDb (published (showsInput() ? processor.inputRms : processor.outputRms));
+    const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb, level - meter.referenceDbfs);
 
     needle = follow (needle, target, dtSeconds, vuTimeConstantSeconds);
     secondNeedle = follow (secondNeedle, target, dtSeconds, vuTimeConstantSeconds);
-    return std::abs (needle - previousNeedle) > needleRepaintStep || std::abs (secondNeedle - previousSecond) > needleRepaintStep;
 }
 
-bool GainReductionMeter::advanceReduction (float dtSeconds)
+void GainReductionMeter::advanceReduction (float dtSeconds)
 {
-    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, processor.compressorGainReduction.load (std::memory_order_relaxed));
-    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, processor.limiterGainReduction.load (std::memory_order_relaxed));
-    const auto previousNeedle = needle;
-    const auto previousSecond = secondNeedle;
+    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, published (processor.compressorGainReduction));
+    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, published (processor.limiterGainReduction));
 
     needle = followWithDirection (needle, compressorTarget, dtSeconds, compressorRiseSeconds, compressorFallSeconds);
     secondNeedle = followWithDirection (secondNeedle, limiterTarget, dtSeconds, limiterRiseSeconds, limiterFallSeconds);
-    return std::abs (needle - previousNeedle) > needleRepaintStep || std::abs (secondNeedle - previousSecond) > needleRepaintStep;
+}
+
+bool GainReductionMeter::needlesMovedVisibly() const noexcept
+{
+    const auto step = isDbfsMode() ? dbfsRepaintStep : needleRepaintStep;
+    return std::abs (needle - shownNeedle) > step || std::abs (secondNeedle - shownSecondNeedle) > step;
+}
+
+void GainReductionMeter::repaintNeedles()
+{
+    // Only the box the needles sweep, from where they were drawn to where they go. One box keeps the
+    // clip simple, which costs the renderer less than the pixels a tighter outline would save.
+    const auto swept = needleArea (shownNeedle).getUnion (needleArea (shownSecondNeedle))
+                           .getUnion (needleArea (needle))
+                           .getUnion (needleArea (secondNeedle));
+    shownNeedle = needle;
+    shownSecondNeedle = secondNeedle;
+    repaint (swept);
+}
+
+void GainReductionMeter::repaintWhole()
+{
+    shownNeedle = needle;
+    shownSecondNeedle = secondNeedle;
+    repaint();
+}
+
+juce::Rectangle<int> GainReductionMeter::needleArea (float value) const
+{
+    // Room for the line's width and its antialiased edge; the hub moves with nothing.
+    const auto pivot = toLocal (meter.pivot);
+    return juce::Rectangle<float> (pivot, onDial (meter.needleLength, angleForGainReduction (value)))
+        .expanded (0.5f * meter.needleWidth + 2.0f)
+        .getSmallestIntegerContainer();
 }
 
 float GainReductionMeter::angleForGainReduction (float value) const
@@ -265,12 +300,18 @@ void GainReductionMeter::paint (juce::Graphics& g)
     if (dim > 0.0f)
         paintBypassShadow (g, dim);
 
-    juce::Path faceShape;
-    faceShape.addRoundedRectangle (face, meter.cornerRadius);
-    g.reduceClipRegion (faceShape);
+    // A repaint clear of the face's rim copies the dial; at the rim the kept image's antialiased
+    // edge would land a few levels off the one drawn under the rounded clip.
+    const auto insideFace = clipIsInsideFace (g, face);
+    clipToFace (g, face);
 
     if (isDbfsMode())
-        paintDbfsDial (g, face);
+    {
+        if (insideFace)
+            dialPixels.draw (g, *this, face.getSmallestIntegerContainer(), {}, [this, face] (juce::Graphics& dialGraphics) { paintDbfsDial (dialGraphics, face); });
+        else
+            paintDbfsDial (g, face);
+    }
 
     const auto k = face.getWidth() / dialDesignWidth;
     const auto input = showsInput();
@@ -284,10 +325,10 @@ void GainReductionMeter::paint (juce::Graphics& g)
     }
     else
     {
-        paintNeedle (g, secondNeedle, limiterBlue);
+        paintNeedle (g, shownSecondNeedle, limiterBlue);
     }
 
-    paintNeedle (g, needle, input ? limiterBlue : meter.needleColour);
+    paintNeedle (g, shownNeedle, input ? limiterBlue : meter.needleColour);
 
     g.setColour (meter.hubColour);
     const auto pivot = toLocal (meter.pivot);
@@ -300,17 +341,60 @@ void GainReductionMeter::paint (juce::Graphics& g)
     }
 }
 
+bool GainReductionMeter::clipIsInsideFace (juce::Graphics& g, juce::Rectangle<float> face) const
+{
+    // Inside the face's edges and clear of its four rounded corners.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto inner = face.reduced (1.0f);
+    const auto corner = juce::Rectangle<float> (meter.cornerRadius + 1.0f, meter.cornerRadius + 1.0f);
+
+    for (const auto& point : { inner.getTopLeft(), inner.getTopRight(), inner.getBottomLeft(), inner.getBottomRight() })
+        if (clip.intersects (corner.withCentre (point).expanded (meter.cornerRadius)))
+            return false;
+
+    return inner.contains (clip);
+}
+
+void GainReductionMeter::clipToFace (juce::Graphics& g, juce::Rectangle<float> face) const
+{
+    // A needle's repaint mostly lies clear of the rounded corners, where the outline would clip nothing
+    // and only make every fill after it slower.
+    if (clipIsInsideFace (g, face))
+        return;
+
+    juce::Path faceShape;
+    faceShape.addRoundedRectangle (face, meter.cornerRadius);
+    g.reduceClipRegion (faceShape);
+}
+
 void GainReductionMeter::paintBypassShadow (juce::Graphics& g, float dim) const
 {
     // The unlit window still casts its shadow on the panel, but never inside itself.
-    const auto window = toLocal (meter.rect);
     juce::Graphics::ScopedSaveState state (g);
-    g.excludeClipRegion (window.toNearestInt());
+    g.excludeClipRegion (toLocal (meter.rect).toNearestInt());
 
-    juce::Path shape;
-    shape.addRoundedRectangle (window, 10.0f);
+    if (g.isClipEmpty())
+        return;
+
     const auto alpha = static_cast<juce::uint8> (juce::roundToInt (0.55f * dim * 255.0f));
-    juce::DropShadow (bypassShadow.withAlpha (alpha), 30, {}).drawForPath (g, shape);
+    const auto& mask = bypassShadowMask();
+    g.setColour (bypassShadow.withAlpha (alpha));
+    g.drawImageAt (mask, 0, 0, true);
+}
+
+const juce::Image& GainReductionMeter::bypassShadowMask() const
+{
+    if (shadowMask.isNull())
+    {
+        // The shadow's blurred outline, drawn once in white; the bounds leave room for all of the blur.
+        juce::Path shape;
+        shape.addRoundedRectangle (toLocal (meter.rect), 10.0f);
+        shadowMask = juce::Image (juce::Image::SingleChannel, getWidth(), getHeight(), true);
+        juce::Graphics maskGraphics (shadowMask);
+        juce::DropShadow (juce::Colours::white, bypassShadowRadius, {}).drawForPath (maskGraphics, shape);
+    }
+
+    return shadowMask;
 }
 
 void GainReductionMeter::paintNeedle (juce::Graphics& g, float value, juce::Colour colour) const
@@ -375,9 +459,7 @@ void GainReductionMeter::paintDbfsGlass (juce::Graphics& g, juce::Rectangle<floa
 {
     const auto k = face.getWidth() / dialDesignWidth;
     juce::Graphics::ScopedSaveState state (g);
-    juce::Path faceShape;
-    faceShape.addRoundedRectangle (face, meter.cornerRadius);
-    g.reduceClipRegion (faceShape);
+    clipToFace (g, face);
 
     paintGlass (g, face, juce::Colour (0x59785a0a), 18.0f * k);
     paintGlass (g, face, juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x80)), 8.0f * k);
@@ -426,7 +508,7 @@ void GainReductionMeter::mouseUp (const juce::MouseEvent& e)
     const auto newMode = processor.outputMeterMode.load() == 1 ? 0 : 1;
     processor.outputMeterMode.store (newMode);
     needle = secondNeedle = restingValue();
-    repaint();
+    repaintWhole();
 }
 
 bool GainReductionMeter::hitTest (int x, int y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/PixelCache.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,9 +46,13 @@ private:
     bool isDbfsMode() const noexcept;
     bool showsInput() const noexcept;
     float restingValue() const noexcept;
-    bool advanceDbfs (float dtSeconds);
-    bool advanceVu (float dtSeconds);
-    bool advanceReduction (float dtSeconds);
+    void advanceDbfs (float dtSeconds);
+    void advanceVu (float dtSeconds);
+    void advanceReduction (float dtSeconds);
+    bool needlesMovedVisibly() const noexcept;
+    void repaintNeedles();
+    void repaintWhole();
+    juce::Rectangle<int> needleArea (float value) const;
 
     float angleForDbfs (float dbfs) const noexcept;
     float angleForVu (float vu) const noexcept;
@@ -57,12 +62,15 @@ private:
     juce::Point<float> toLocal (juce::Point<float> layoutPoint) const;
     juce::Point<float> onDial (float radius, float degrees) const;
 
+    bool clipIsInsideFace (juce::Graphics& g, juce::Rectangle<float> face) const;
+    void clipToFace (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintBypassShadow (juce::Graphics& g, float dim) const;
     void paintDbfsDial (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintDbfsTicks (juce::Graphics& g, float k) const;
     void paintDbfsGlass (juce::Graphics& g, juce::Rectangle<float> face) const;
     void paintGlass (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour, float depth) const;
     void paintNeedle (juce::Graphics& g, float value, juce::Colour colour) const;
+    const juce::Image& bypassShadowMask() const;
 
     bool shownInput = false;
     bool shownDbfs = false;
@@ -71,6 +79,13 @@ private:
     FaceplateLayout::Meter meter;
     float needle = 0.0f;
     double lastTime = 0.0;
+    // Where the needles stand on screen: they move on there only by steps worth a repaint.
+    float shownNeedle = 0.0f;
+    float shownSecondNeedle = 0.0f;
+    // The blurred outline of the window, made at the first bypassed paint; only its colour fades.
+    mutable juce::Image shadowMask;
+    // The dBFS dial under the needle: a needle's repaint inside the face copies it.
+    PixelCache dialPixels { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

@@ -31,6 +31,19 @@ void paintShadow (juce::Graphics& g, juce::Point<float> centre, float radius, fl
 
 void FaceplateKnob::paint (juce::Graphics& g)
 {
+    paintedKnob.draw (g, *this, paintedLook(), [this] (juce::Graphics& knobGraphics) { paintKnob (knobGraphics); });
+}
+
+PixelCache::Look FaceplateKnob::paintedLook() const
+{
+    // Everything the painting reads that can change while the knob lives.
+    const auto alternateValue = alternateActive && alternateParameter != nullptr ? alternateParameter->getValue() : -1.0f;
+    const auto focusShown = focusRingShown && hasKeyboardFocus (false);
+    return { static_cast<float> (shownMode), scalePosition(), alternateValue, focusShown ? 1.0f : 0.0f };
+}
+
+void FaceplateKnob::paintKnob (juce::Graphics& g) const
+{
     const auto k = layoutKnob.scale;
 
     if (const auto* alternate = shownAlternate())

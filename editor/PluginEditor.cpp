@@ -237,12 +237,16 @@ void DruskStripAudioProcessorEditor::addReductionRings()
 
 void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
 {
-    for (const auto& band : dynamicBands)
+    for (size_t i = 0; i < dynamicBands.size(); ++i)
+    {
+        const auto& band = dynamicBands[i];
+
         if (band.layoutKnob != nullptr && band.isDynamic())
-            KnobRing::paintReduction (g, *band.layoutKnob, band.cut / dynamicBandFullCutDb);
+            KnobRing::paintReduction (g, *band.layoutKnob, band.shownCut.db / dynamicBandFullCutDb, &faceplate, &dynamicBandTracks[i]);
+    }
 
     for (const auto& ring : rings)
-        ring.paint (g);
+        ring.paint (g, &faceplate);
 }
 
 void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()
@@ -316,6 +320,13 @@ void DruskStripAudioProcessorEditor::shareLightWithLamps()
 
 void DruskStripAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The opaque faceplate covers the ground except for slivers at its scaled edges; the framework
+    // does not leave out a transformed child by itself.
+    const auto covered = getLocalArea (&faceplate, faceplate.getLocalBounds().toFloat());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (covered.getX())),
+                                                                   static_cast<int> (std::ceil (covered.getY())),
+                                                                   static_cast<int> (std::floor (covered.getRight())),
+                                                                   static_cast<int> (std::floor (covered.getBottom()))));
     g.fillAll (groundColour);
 }
 
@@ -340,6 +351,14 @@ DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImag
 
 void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
 {
+    backgroundPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics) { paintBackground (imageGraphics); });
+
+    if (underlay)
+        underlay (g);
+}
+
+void DruskStripAudioProcessorEditor::Faceplate::paintBackground (juce::Graphics& g) const
+{
     g.fillAll (groundColour);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
@@ -350,9 +369,6 @@ void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
                                 juce::AffineTransform::scale (bounds.getWidth() / static_cast<float> (background.getWidth()),
                                                               bounds.getHeight() / static_cast<float> (background.getHeight())));
     }
-
-    if (underlay)
-        underlay (g);
 }
 
 void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphics& g)
@@ -360,6 +376,11 @@ void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphic
     if (overlay)
         overlay (g);
 
+    roomLightPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics) { paintRoomLight (imageGraphics); });
+}
+
+void DruskStripAudioProcessorEditor::Faceplate::paintRoomLight (juce::Graphics& g) const
+{
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const juce::Rectangle<float> whole { 0.0f, 0.0f, w, h };

@@ -7,6 +7,7 @@
 #include "editor/FaceplateWidgets.h"
 #include "editor/GainReductionMeter.h"
 #include "editor/InButton.h"
+#include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
 #include "editor/UpdateNotice.h"
 #include "engine/PluginProcessor.h"
@@ -51,7 +52,13 @@ public:
         std::function<void (juce::Graphics&)> overlay;
 
     private:
+        void paintBackground (juce::Graphics& g) const;
+        void paintRoomLight (juce::Graphics& g) const;
+
         juce::Image background;
+        // The photograph and the room light change only with the window's size: painted once each.
+        PixelCache backgroundPixels { true };
+        PixelCache roomLightPixels { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Faceplate)
     };
@@ -87,6 +94,7 @@ private:
     bool bandMenuOpen = false;
     std::array<DynamicBand, 4> dynamicBands;
     std::array<ReductionRing, 2> rings;
+    std::array<PixelCache, 4> dynamicBandTracks;
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;

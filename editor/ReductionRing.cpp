@@ -42,30 +42,48 @@ juce::Rectangle<int> ReductionRing::update (const DruskStripAudioProcessor& proc
     const auto reduction = publishedReductionDb (processor);
     const auto target = on && std::isfinite (reduction) ? juce::jmin (juce::jmax (reduction, 0.0f), maxDb) * panelLight : 0.0f;
 
-    const auto previous = smoothed;
     smoothed += (target - smoothed) * (1.0f - std::exp (target > smoothed ? riseExponent : fallExponent));
 
-    if (std::abs (smoothed - previous) <= repaintThresholdDb && on == active)
+    if (! shown.follow (smoothed, maxDb) && on == active)
         return {};
 
     active = on;
-    const auto side = repaintSideUnits * layoutKnob->scale;
-    return juce::Rectangle<float> (side, side)
-        .withCentre (layoutKnob->centre)
-        .getSmallestIntegerContainer()
-        .getIntersection (faceplateBounds.withZeroOrigin());
+    shown.db = smoothed;
+    return KnobRing::ringSquare (*layoutKnob).getIntersection (faceplateBounds.withZeroOrigin());
 }
 
-void ReductionRing::paint (juce::Graphics& g) const
+void ReductionRing::paint (juce::Graphics& g, const juce::Component* faceplate) const
 {
     if (layoutKnob == nullptr || ! active)
         return;
 
-    KnobRing::paintReduction (g, *layoutKnob, smoothed / maxDb);
+    KnobRing::paintReduction (g, *layoutKnob, shown.db / maxDb, faceplate, &trackPixels);
 }
 
 namespace KnobRing
 {
+bool ShownReduction::follow (float followedDb, float fullDb)
+{
+    const auto arcChanges = showsArc (db / fullDb) != showsArc (followedDb / fullDb);
+
+    if (std::abs (followedDb - db) <= repaintThresholdDb && ! arcChanges)
+        return false;
+
+    db = followedDb;
+    return true;
+}
+
+juce::Rectangle<int> ringSquare (const FaceplateLayout::Knob& knob)
+{
+    const auto side = repaintSideUnits * knob.scale;
+    return juce::Rectangle<float> (side, side).withCentre (knob.centre).getSmallestIntegerContainer();
+}
+
+bool showsArc (float fraction)
+{
+    return juce::jlimit (0.0f, 1.0f, fraction) > smallestFractionDrawn;
+}
+
 void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale)
 {
     const auto circle = juce::Rectangle<float> (2.0f * ringRadiusUnits * scale, 2.0f * ringRadiusUnits * scale).withCentre (centre);
@@ -92,12 +110,25 @@ void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float 
     g.strokePath (arc, juce::PathStrokeType (1.5f * w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction)
+void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction,
+                     const juce::Component* faceplate, PixelCache* trackPixels)
 {
-    paintTrack (g, knob.centre, knob.scale);
-    const auto shown = juce::jlimit (0.0f, 1.0f, fraction);
+    const auto square = ringSquare (knob);
 
-    if (shown > smallestFractionDrawn)
-        paintArc (g, knob.centre, knob.scale, shown * sweepRadians + sweepEndRadians);
+    // Most repaints are elsewhere on the faceplate: stroking the ring there would be wasted, and
+    // the renderer cuts each stroke by every part of the clip, so the clip is first cut to the ring.
+    if (! g.clipRegionIntersects (square))
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (square);
+
+    if (faceplate != nullptr && trackPixels != nullptr)
+        trackPixels->draw (g, *faceplate, square, {}, [&knob] (juce::Graphics& trackGraphics) { paintTrack (trackGraphics, knob.centre, knob.scale); });
+    else
+        paintTrack (g, knob.centre, knob.scale);
+
+    if (showsArc (fraction))
+        paintArc (g, knob.centre, knob.scale, juce::jlimit (0.0f, 1.0f, fraction) * sweepRadians + sweepEndRadians);
 }
 } // namespace KnobRing

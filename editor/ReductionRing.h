@@ -1,9 +1,24 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/PixelCache.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+namespace KnobRing
+{
+/** The reduction a ring has on screen: it moves on to the followed value, and the ring is repainted,
+    only when the difference would show, so the screen never keeps a ring the painter no longer draws. */
+struct ShownReduction
+{
+    float db = 0.0f;
+
+    /** Takes `followedDb` as shown and returns true when it differs visibly from what is shown: by
+        more than the smallest step worth a repaint, or because the arc appears or disappears. */
+    bool follow (float followedDb, float fullDb);
+};
+} // namespace KnobRing
 
 /** A light-blue ring around a knob that grows back from the end of the knob's printed sweep as the
     compressor (or, inverted, the limiter) reduces the level. */
@@ -16,6 +31,8 @@ struct ReductionRing
     float maxDb = 20.0f;
     float smoothed = 0.0f;
     bool active = false;
+    /** The reduction as last painted; `smoothed` may have moved on by less than is worth a repaint. */
+    KnobRing::ShownReduction shown;
 
     /** True while the enable parameter switches the ring on. */
     bool isOn() const;
@@ -27,8 +44,12 @@ struct ReductionRing
         part of the faceplate (whose size is given) to repaint, empty when nothing visible changed. */
     juce::Rectangle<int> update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds);
 
-    /** The track and, when there is reduction to show, the arc; nothing while the ring is off. */
-    void paint (juce::Graphics& g) const;
+    /** The track and, when there is reduction to show, the arc; nothing while the ring is off. Given
+        the faceplate being painted, the track comes from an image kept for it. */
+    void paint (juce::Graphics& g, const juce::Component* faceplate = nullptr) const;
+
+    /** The track as it was last painted on the faceplate. */
+    mutable PixelCache trackPixels;
 };
 
 /** The painting shared by the reduction rings and the dynamic bands' rings, in faceplate units. */
@@ -40,6 +61,14 @@ void paintTrack (juce::Graphics& g, juce::Point<float> centre, float scale);
 /** One reduction arc from `fromAngle` (radians, clockwise from straight up) to the end of the printed sweep. */
 void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float fromAngle);
 
-/** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. */
-void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction);
+/** The square around a knob that holds its ring and nothing more of it, in faceplate units. */
+juce::Rectangle<int> ringSquare (const FaceplateLayout::Knob& knob);
+
+/** True when `fraction` of the sweep is enough for an arc to be drawn. */
+bool showsArc (float fraction);
+
+/** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. Given
+    the faceplate being painted, the track comes from `trackPixels`: it never changes. */
+void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction,
+                     const juce::Component* faceplate = nullptr, PixelCache* trackPixels = nullptr);
 } // namespace KnobRing

@@ -11,6 +11,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/KnobPainting.cpp
     editor/LiveModifiers.cpp
     editor/MeterSourceButton.cpp
+    editor/PixelCache.cpp
     editor/PluginEditor.cpp
     editor/ReductionRing.cpp
     editor/UpdateCheck.cpp

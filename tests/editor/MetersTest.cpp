@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace
@@ -214,6 +215,40 @@ TEST_F (Meters, ReductionNeedleStopsAt24DecibelsBeyondTheLastTick)
     settle (reduction);
     EXPECT_NEAR (reduction.needleValue(), 0.0f, 0.01f);
     EXPECT_NEAR (reduction.angleForGainReduction (reduction.needleValue()), -60.0f, 0.01f);
+}
+
+TEST_F (Meters, PublishedValuesThatAreNotFiniteReadAsZero)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto bad : { nan, inf, -inf })
+    {
+        SCOPED_TRACE (bad);
+
+        // The reduction needles stood at 10 and 4 dB and fall back to rest.
+        processor.compressorGainReduction = 10.0f;
+        processor.limiterGainReduction = 4.0f;
+        settle (reduction);
+        processor.compressorGainReduction = bad;
+        processor.limiterGainReduction = bad;
+        settle (reduction);
+        EXPECT_NEAR (reduction.needleValue(), 0.0f, 0.01f);
+        EXPECT_NEAR (reduction.secondNeedleValue(), 0.0f, 0.01f);
+
+        // Output meter: a level that is not a number is silence, in both modes.
+        for (const auto mode : { dbfs, vu })
+        {
+            processor.outputMeterMode = mode;
+            processor.outputPeak = 0.5f;
+            processor.outputRms = 0.1f;
+            settle (output);
+            processor.outputPeak = bad;
+            processor.outputRms = bad;
+            settle (output);
+            EXPECT_NEAR (output.needleValue(), mode == dbfs ? -46.0f : layout.outputMeter.vuMin - 6.0f, 0.01f) << "mode " << mode;
+        }
+    }
 }
 
 TEST_F (Meters, DbfsNeedleJumpsUpAtOnceAndFallsTwentyDecibelsASecond)

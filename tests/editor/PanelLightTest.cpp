@@ -188,6 +188,49 @@ TEST_F (Rings, RepaintsTheSquareAroundTheKnobOnlyWhenTheRingVisiblyChanges)
     EXPECT_EQ (cornerRing.update (processor, 1.0f, faceplateBounds), juce::Rectangle<int> (1564, 0, 36, 36));
 }
 
+TEST_F (Rings, ARingIsRepaintedWhenItsArcGoesAndWhileItCreeps)
+{
+    for (const auto limitRingUnderTest : { false, true })
+    {
+        SCOPED_TRACE (limitRingUnderTest ? "limit ring" : "compressor ring");
+        auto ring = limitRingUnderTest ? limitRing() : compressorRing();
+        auto& published = limitRingUnderTest ? processor.limiterGainReduction : processor.compressorGainReduction;
+        setParameter (processor, "limit", limitRingUnderTest ? 0.5f : 1.0f);
+
+        // Falling to rest, the last steps are below the repaint step while the arc is still drawn.
+        published = 5.0f;
+        settle (ring, processor);
+        published = 0.0f;
+        auto arcWasDrawn = true;
+
+        for (int tick = 0; tick < 200 && arcWasDrawn; ++tick)
+        {
+            const auto area = ring.update (processor, 1.0f, faceplateBounds);
+            arcWasDrawn = ring.smoothed / ring.maxDb > 0.004f;
+
+            if (! arcWasDrawn)
+            {
+                EXPECT_FALSE (area.isEmpty()) << "the tick the arc goes, at tick " << tick;
+            }
+        }
+
+        EXPECT_FALSE (arcWasDrawn);
+
+        // Creeping up by less than the repaint step each tick still moves the arc on screen.
+        published = 1.0f;
+        settle (ring, processor);
+        int repaints = 0;
+
+        for (int tick = 0; tick < 100; ++tick)
+        {
+            published = 1.0f + 0.01f * static_cast<float> (tick + 1);
+            repaints += ring.update (processor, 1.0f, faceplateBounds).isEmpty() ? 0 : 1;
+        }
+
+        EXPECT_GE (repaints, 30) << "a repaint at least every 0.03 dB of the 1 dB crept";
+    }
+}
+
 TEST_F (Rings, ARingWithoutItsKnobOrSwitchIsNeitherUpdatedNorDrawn)
 {
     processor.compressorGainReduction = 5.0f;
