@@ -113,6 +113,24 @@ namespace
             childElement = childElement->getNextElement();
         }
     }
+
+    // A switch or a choice that a host set between its steps keeps its stored value through a restore
+    // that holds the same value, and the host would go on showing the in-between value it set.
+    void showHostTheStoredValues (juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (auto* parameter : parameters.processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr)
+                continue;
+
+            const auto stored = ranged->convertTo0to1 (parameters.getRawParameterValue (ranged->getParameterID())->load());
+
+            if (std::abs (ranged->getValue() - stored) > 1.0e-7f)
+                ranged->setValueNotifyingHost (stored);
+        }
+    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> toXml (juce::AudioProcessorValueTreeState& parameters, int version)
@@ -164,6 +182,7 @@ void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const
 
     element.setAttribute (stateVersionId, version);
     parameters.replaceState (juce::ValueTree::fromXml (element));
+    showHostTheStoredValues (parameters);
 }
 
 juce::String serialiseDouble (double value)

@@ -219,6 +219,39 @@ TEST (HostState, RoundTripRestoresValuesPresetFlagAndMeters)
     }
 }
 
+// A host may set any normalised value, also one between a switch's or a choice's steps; the stored
+// value snaps, but the host goes on showing what it set until the plug-in tells it otherwise.
+TEST (HostState, RestoringAStateShowsTheHostTheStoredValues)
+{
+    struct Case
+    {
+        const char* id;
+        float normalisedBetweenSteps;
+    };
+
+    const Case cases[] {
+        { "transientOn", 0.52f },  // on, as stored
+        { "compressorMode", 0.23f }, // the first choice, as stored
+        { "lowDynamic", 0.11f },     // off, as stored
+        { "tapeType", 0.49f },       // a continuous position, which the state itself restores
+    };
+
+    auto processor = makeProcessor();
+    const auto saved = saveState (*processor);
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = processor->apvts.getParameter (c.id);
+        const auto stored = parameter->getValue();
+        parameter->setValueNotifyingHost (c.normalisedBetweenSteps);
+
+        restore (*processor, saved);
+
+        EXPECT_NEAR (parameter->getValue(), stored, 1.0e-6f) << c.id;
+        EXPECT_NEAR (parameter->getValue(), parameter->convertTo0to1 (valueOf (*processor, c.id)), 1.0e-6f) << c.id;
+    }
+}
+
 TEST (HostState, ACommaDecimalLocaleWritesTheSameBlockAndReadsItBack)
 {
     auto original = instanceWithState();
