@@ -31,10 +31,10 @@ constexpr float columnHeadingHeight = 19.0f;
 // The meter dials are designed 284 units wide and scale with the face. Their printing, in dial units:
 // the 254-unit faces make a dial unit 0.67 pixel in the smallest window.
 constexpr float dialDesignWidth = 284.0f;
-constexpr float dialValueHeight = 21.0f;
+constexpr float dialValueHeight = 22.0f;
 constexpr float dialValueKerning = -0.03f;
 constexpr float dialValueRadius = 74.0f;
-constexpr float dialWordHeight = 15.0f;
+constexpr float dialWordHeight = 16.0f;
 constexpr float dialCaptionKerning = 0.12f;
 constexpr float dialKeyKerning = 0.06f;
 constexpr float dialCaptionY = 95.0f;
