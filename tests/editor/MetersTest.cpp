@@ -124,38 +124,49 @@ bool isNear (juce::Colour a, juce::Colour b, int tolerance)
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
-/** A pixel of printing: clearly darker than the brightest paper within four pixels. The glass
-    shades the paper unevenly, so the paper is judged where the pixel is. */
-std::vector<bool> printingIn (const juce::Image& image, juce::Rectangle<int> area)
+/** Where `area` of a picture is printed: pixels clearly darker than the brightest paper within `reach`
+    pixels along their row and along their column. The glass shades the paper unevenly, darkest at the
+    rim, so the paper is judged where the pixel is, and the rim, shaded along its length, is not printing. */
+std::vector<bool> printingIn (const juce::Image& image, juce::Rectangle<int> area, int reach)
 {
-    constexpr int reach = 4;
-    std::vector<bool> printing (static_cast<size_t> (area.getWidth() * area.getHeight()), false);
+    const auto w = area.getWidth(), h = area.getHeight();
+    std::vector<float> brightness (static_cast<size_t> (w * h));
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            brightness[static_cast<size_t> (y * w + x)] = pixels.getPixelColour (area.getX() + x, area.getY() + y).getPerceivedBrightness();
+
+    std::vector<bool> printing (brightness.size(), false);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
         {
-            auto paper = 0.0f;
+            auto alongRow = 0.0f, alongColumn = 0.0f;
 
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx)
-                    if (area.contains (x + dx, y + dy))
-                        paper = juce::jmax (paper, image.getPixelAt (x + dx, y + dy).getPerceivedBrightness());
+            for (int d = juce::jmax (-reach, -x); d <= juce::jmin (reach, w - 1 - x); ++d)
+                alongRow = juce::jmax (alongRow, brightness[static_cast<size_t> (y * w + x + d)]);
 
-            printing[static_cast<size_t> ((y - area.getY()) * area.getWidth() + x - area.getX())] = image.getPixelAt (x, y).getPerceivedBrightness() < 0.65f * paper;
+            for (int d = juce::jmax (-reach, -y); d <= juce::jmin (reach, h - 1 - y); ++d)
+                alongColumn = juce::jmax (alongColumn, brightness[static_cast<size_t> ((y + d) * w + x)]);
+
+            const auto i = static_cast<size_t> (y * w + x);
+            printing[i] = brightness[i] < 0.65f * juce::jmin (alongRow, alongColumn);
         }
 
     return printing;
 }
 
 /** The pixel extents of the pieces of printing in `area` (8-connected pixels form one piece), but for
-    those that reach within `innerRadius` of the pivot (the hub) or into the scale's arc and ticks, from
-    `scaleRadius` out over the sweep. */
+    those that reach within `innerRadius` of the pivot (the hub), into the scale's arc and ticks, from
+    `scaleRadius` out over the sweep, or to the edge of `area` (the glass's shaded corners). */
 std::vector<juce::Rectangle<int>> printedPieces (const std::vector<bool>& printing, juce::Rectangle<int> area, juce::Point<float> pivot, float innerRadius, float scaleRadius)
 {
     std::vector<bool> seen (printing.size(), false);
     std::vector<juce::Rectangle<int>> pieces;
     const auto indexOf = [&area] (juce::Point<int> p)
     { return static_cast<size_t> ((p.y - area.getY()) * area.getWidth() + p.x - area.getX()); };
+    const auto inner = area.reduced (1);
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
@@ -175,7 +186,7 @@ std::vector<juce::Rectangle<int>> printedPieces (const std::vector<bool>& printi
                 extent = extent.getUnion ({ p.x, p.y, 1, 1 });
                 const auto offset = p.toFloat() + juce::Point<float> (0.5f, 0.5f) - pivot;
                 const auto onScale = offset.getDistanceFromOrigin() >= scaleRadius && std::abs (std::atan2 (offset.x, -offset.y)) <= juce::degreesToRadians (64.0f);
-                text = text && offset.getDistanceFromOrigin() >= innerRadius && ! onScale;
+                text = text && offset.getDistanceFromOrigin() >= innerRadius && ! onScale && inner.contains (p);
 
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
@@ -634,30 +645,32 @@ TEST_F (Meters, DbfsModePaintsItsOwnDialOverThePrintedScale)
 
 TEST_F (Meters, DbfsDialPrintsLegibleNumbersAndWordsInTheSmallestWindow)
 {
-    // The smallest window shows a layout unit as 0.75 pixel. Two needles apart leave only the printing
-    // common to both pictures.
-    constexpr float smallestWindowScale = 0.75f;
+    // Pictured at four times the smallest window's 0.75 pixel per unit, for heights to a quarter pixel
+    // there. Two needles apart leave only the printing common to both pictures.
+    constexpr float oversampling = 4.0f, scale = 0.75f * oversampling;
     processor.outputMeterMode = dbfs;
     const auto pictureWithNeedleAt = [this] (float needleDbfs)
     {
         processor.outputPeak = linearFromDb (needleDbfs);
         output.advance (0.016f);
         EXPECT_NEAR (output.needleValue(), needleDbfs, 0.01f);
-        return output.createComponentSnapshot (output.getLocalBounds(), true, smallestWindowScale);
+        return output.createComponentSnapshot (output.getLocalBounds(), true, scale);
     };
     const auto first = pictureWithNeedleAt (-25.0f), second = pictureWithNeedleAt (-9.0f);
 
+    // The outer 2.5 units of the face are its rim, shaded by the glass.
     const auto face = layout.outputMeter.face - output.getPosition().toFloat();
-    const auto area = (face * smallestWindowScale).reduced (2.0f).getSmallestIntegerContainer();
-    auto printing = printingIn (first, area);
-    const auto alsoSecond = printingIn (second, area);
+    const auto area = (face.reduced (2.5f) * scale).getSmallestIntegerContainer();
+    const auto reach = juce::roundToInt (6.0f * scale);
+    auto printing = printingIn (first, area, reach);
+    const auto alsoSecond = printingIn (second, area, reach);
 
     for (size_t i = 0; i < printing.size(); ++i)
         printing[i] = printing[i] && alsoSecond[i];
 
     // Left out: the hub, and the scale's arc and ticks from 86 dial units out.
-    const auto k = face.getWidth() / 284.0f * smallestWindowScale;
-    const auto pivot = (layout.outputMeter.pivot - output.getPosition().toFloat()) * smallestWindowScale;
+    const auto k = face.getWidth() / 284.0f * scale;
+    const auto pivot = (layout.outputMeter.pivot - output.getPosition().toFloat()) * scale;
     const auto pieces = printedPieces (printing, area, pivot, 10.0f * k, 85.0f * k);
 
     struct Printed
@@ -678,7 +691,7 @@ TEST_F (Meters, DbfsDialPrintsLegibleNumbersAndWordsInTheSmallestWindow)
     for (const auto value : { -40, -30, -20, -12, -6, -3, 0 })
         printed.push_back ({ juce::String (value), onDial (74.0f, static_cast<float> (value)), 7.0f });
 
-    const auto onFace = [&] (float x, float y) { return face.getPosition() * smallestWindowScale + juce::Point<float> (x * k, y * k); };
+    const auto onFace = [&] (float x, float y) { return face.getPosition() * scale + juce::Point<float> (x * k, y * k); };
     printed.push_back ({ "OUTPUT", onFace (142.0f, 95.0f), 5.0f });
     printed.push_back ({ "dBFS", onFace (255.0f, 114.5f), 5.0f });
     printed.push_back ({ "OUT", onFace (28.0f, 114.5f), 5.0f });
@@ -699,11 +712,11 @@ TEST_F (Meters, DbfsDialPrintsLegibleNumbersAndWordsInTheSmallestWindow)
     {
         const auto& p = printed[i];
         ASSERT_FALSE (p.extent.isEmpty()) << "\"" << p.text << "\" is not printed";
-        EXPECT_GE (static_cast<float> (p.extent.getHeight()), p.smallestPixels) << "\"" << p.text << "\" at " << p.extent.toString();
+        EXPECT_GE (static_cast<float> (p.extent.getHeight()) / oversampling, p.smallestPixels) << "\"" << p.text << "\" at " << p.extent.toString();
 
-        // Numbers this close run together into one.
+        // Numbers closer than 1.5 pixels run together into one.
         for (size_t j = i + 1; j < printed.size(); ++j)
-            EXPECT_FALSE (p.extent.expanded (1).intersects (printed[j].extent)) << "\"" << p.text << "\" meets \"" << printed[j].text << "\"";
+            EXPECT_FALSE (p.extent.expanded (juce::roundToInt (1.5f * oversampling)).intersects (printed[j].extent)) << "\"" << p.text << "\" meets \"" << printed[j].text << "\"";
     }
 }
 
