@@ -38,6 +38,17 @@ constexpr float needleRepaintStep = 0.005f;
 // The dial is designed 284 units wide; everything on it scales with the face.
 constexpr float dialDesignWidth = 284.0f;
 
+// Printing sizes in dial units, the same as on the dials printed in the faceplate art: a dial unit
+// is 0.67 pixel in the smallest window, where a number is then 7.5 pixels tall and a word 5.5.
+constexpr float dialNumberHeight = 22.0f;
+constexpr float dialNumberKerning = -0.03f;
+constexpr float dialNumberRadius = 74.0f;
+constexpr float dialWordHeight = 16.0f;
+constexpr float dialCaptionKerning = 0.12f;
+constexpr float dialCaptionY = 95.0f;
+constexpr float dialKeyY = 114.5f;
+constexpr float dialKeyInset = 12.0f;
+
 /** A published meter value; one that is not a finite number reads as 0. */
 float published (const std::atomic<float>& value)
 {
@@ -69,11 +80,27 @@ juce::Path arc (juce::Point<float> centre, float radius, float fromDegrees, floa
     return path;
 }
 
-juce::Font meterFont (float pointHeight, float extraKerning = 0.0f)
+juce::Font dialFont (float height, float extraKerning = 0.0f)
 {
-    auto font = lookAndFeelFont().withPointHeight (pointHeight);
+    auto font = lookAndFeelFont().withHeight (height);
     font.setExtraKerningFactor (extraKerning);
     return font;
+}
+
+/** Fills the outline of `text` placed by its ink, as the faceplate art places its printing: centred
+    vertically on `at`, and left of, right of or centred on it as `placement` says. */
+void print (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Point<float> at, juce::Justification placement)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+
+    const auto ink = outline.getBounds();
+    const auto left = placement.testFlags (juce::Justification::left)    ? at.x
+                      : placement.testFlags (juce::Justification::right) ? at.x - ink.getWidth()
+                                                                         : at.x - 0.5f * ink.getWidth();
+    g.fillPath (outline, juce::AffineTransform::translation (left - ink.getX(), at.y - ink.getCentreY()));
 }
 } // namespace
 
@@ -319,9 +346,7 @@ void GainReductionMeter::paint (juce::Graphics& g)
     if (isOutputMeter())
     {
         g.setColour (input ? limiterBlue : meter.needleColour);
-        g.setFont (meterFont (10.0f * k));
-        g.drawText (input ? "IN" : "OUT", juce::Rectangle<float> (face.getX() + 12.0f * k, face.getY() + 108.0f * k, 52.0f * k, 13.0f * k),
-                    juce::Justification::centredLeft, false);
+        print (g, dialFont (dialWordHeight * k), input ? "IN" : "OUT", { face.getX() + dialKeyInset * k, face.getY() + dialKeyY * k }, juce::Justification::left);
     }
     else
     {
@@ -424,27 +449,22 @@ void GainReductionMeter::paintDbfsDial (juce::Graphics& g, juce::Rectangle<float
     paintDbfsTicks (g, k);
 
     g.setColour (dialInk);
-    g.setFont (meterFont (9.0f * k, 0.28f));
-    g.drawText ("OUTPUT", juce::Rectangle<float> (120.0f * k, 12.0f * k).withCentre ({ face.getX() + 142.0f * k, face.getY() + 95.0f * k }),
-                juce::Justification::centred, false);
-    g.setFont (meterFont (10.0f * k));
-    g.drawText ("dBFS", juce::Rectangle<float> (face.getX() + 220.0f * k, face.getY() + 108.0f * k, 52.0f * k, 13.0f * k),
-                juce::Justification::centredRight, false);
+    print (g, dialFont (dialWordHeight * k, dialCaptionKerning), "OUTPUT", { face.getX() + 142.0f * k, face.getY() + dialCaptionY * k }, juce::Justification::horizontallyCentred);
+    print (g, dialFont (dialWordHeight * k), "dBFS", { face.getX() + (dialDesignWidth - dialKeyInset) * k, face.getY() + dialKeyY * k }, juce::Justification::right);
 
     paintDbfsGlass (g, face);
 }
 
 void GainReductionMeter::paintDbfsTicks (juce::Graphics& g, float k) const
 {
-    g.setFont (meterFont (13.0f * k));
+    const auto numberFont = dialFont (dialNumberHeight * k, dialNumberKerning);
 
     for (const auto dbfs : { -40.0f, -30.0f, -20.0f, -12.0f, -6.0f, -3.0f, 0.0f })
     {
         const auto a = angleForDbfs (dbfs);
         g.setColour (dbfs > -6.5f ? dialRed : dialInk);
         g.drawLine ({ onDial (98.0f * k, a), onDial (86.0f * k, a) }, 1.6f * k);
-        g.drawText (juce::String (juce::roundToInt (dbfs)), juce::Rectangle<float> (40.0f * k, 16.0f * k).withCentre (onDial (72.0f * k, a)),
-                    juce::Justification::centred, false);
+        print (g, numberFont, juce::String (juce::roundToInt (dbfs)), onDial (dialNumberRadius * k, a), juce::Justification::horizontallyCentred);
     }
 
     for (const auto dbfs : { -35.0f, -25.0f, -16.0f, -9.0f, -1.5f })

@@ -526,6 +526,46 @@ TEST (PanelPrinting, UnitsAreLegibleInTheSmallestWindowAndLegendsStayInsideTheir
     EXPECT_GT (legends, units);
 }
 
+TEST (PanelPrinting, MeterDialsPrintLegibleValuesAndWordsInTheSmallestWindow)
+{
+    constexpr float smallestDialGap = 2.0f; // 1.5 pixels in the smallest window
+
+    const struct
+    {
+        const char* meter;
+        Kind kind;
+        int count;
+        float smallestPixels; // ink height in the smallest window
+    } rows[] {
+        { "meter", Kind::dialValue, 9, smallestDigitPixels }, // 16 dB has a tick but no number
+        { "meter", Kind::dialWord, 4, smallestUnitPixels },   // GAIN REDUCTION, COMP, LIMIT, dB
+        { "outputMeter", Kind::dialValue, 11, smallestDigitPixels },
+        { "outputMeter", Kind::dialWord, 1, smallestUnitPixels }, // VU
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.meter);
+        std::vector<const PanelArt::PrintedText*> found;
+
+        for (const auto& printed : generatedPanel().printedTexts)
+            if (printed.owner == row.meter && printed.kind == row.kind)
+            {
+                EXPECT_GE (printed.ink.getHeight() * pixelsPerUnitAtSmallestSize, row.smallestPixels)
+                    << describe (printed) << " is " << printed.ink.getHeight() * pixelsPerUnitAtSmallestSize << " px tall";
+                found.push_back (&printed);
+            }
+
+        EXPECT_EQ (found.size(), static_cast<size_t> (row.count));
+
+        // Numbers closer than this run together into one at the smallest size.
+        for (size_t i = 0; i < found.size(); ++i)
+            for (size_t j = i + 1; j < found.size(); ++j)
+                EXPECT_FALSE (found[i]->ink.expanded (0.5f * smallestDialGap).intersects (found[j]->ink.expanded (0.5f * smallestDialGap)))
+                    << describe (*found[i]) << " is too close to " << describe (*found[j]);
+    }
+}
+
 TEST (PanelPrinting, NoPrintingOverlapsOtherPrintingACapOrAControl)
 {
     const auto layout = FaceplateLayout::parse (faceplateResources::layoutText());

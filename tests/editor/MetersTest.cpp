@@ -124,6 +124,89 @@ bool isNear (juce::Colour a, juce::Colour b, int tolerance)
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
+/** Where `area` of a picture is printed: pixels clearly darker than the brightest paper within `reach`
+    pixels along their row and along their column. The glass shades the paper unevenly, darkest at the
+    rim, so the paper is judged where the pixel is, and the rim, shaded along its length, is not printing. */
+std::vector<bool> printingIn (const juce::Image& image, juce::Rectangle<int> area, int reach)
+{
+    const auto w = area.getWidth(), h = area.getHeight();
+    std::vector<float> brightness (static_cast<size_t> (w * h));
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            brightness[static_cast<size_t> (y * w + x)] = pixels.getPixelColour (area.getX() + x, area.getY() + y).getPerceivedBrightness();
+
+    std::vector<bool> printing (brightness.size(), false);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            auto alongRow = 0.0f, alongColumn = 0.0f;
+
+            for (int d = juce::jmax (-reach, -x); d <= juce::jmin (reach, w - 1 - x); ++d)
+                alongRow = juce::jmax (alongRow, brightness[static_cast<size_t> (y * w + x + d)]);
+
+            for (int d = juce::jmax (-reach, -y); d <= juce::jmin (reach, h - 1 - y); ++d)
+                alongColumn = juce::jmax (alongColumn, brightness[static_cast<size_t> ((y + d) * w + x)]);
+
+            const auto i = static_cast<size_t> (y * w + x);
+            printing[i] = brightness[i] < 0.65f * juce::jmin (alongRow, alongColumn);
+        }
+
+    return printing;
+}
+
+/** The pixel extents of the pieces of printing in `area` (8-connected pixels form one piece), but for
+    those that reach within `innerRadius` of the pivot (the hub), into the scale's arc and ticks, from
+    `scaleRadius` out over the sweep, or to the edge of `area` (the glass's shaded corners). */
+std::vector<juce::Rectangle<int>> printedPieces (const std::vector<bool>& printing, juce::Rectangle<int> area, juce::Point<float> pivot, float innerRadius, float scaleRadius)
+{
+    std::vector<bool> seen (printing.size(), false);
+    std::vector<juce::Rectangle<int>> pieces;
+    const auto indexOf = [&area] (juce::Point<int> p)
+    { return static_cast<size_t> ((p.y - area.getY()) * area.getWidth() + p.x - area.getX()); };
+    const auto inner = area.reduced (1);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            if (! printing[indexOf ({ x, y })] || seen[indexOf ({ x, y })])
+                continue;
+
+            std::vector<juce::Point<int>> open { { x, y } };
+            seen[indexOf ({ x, y })] = true;
+            juce::Rectangle<int> extent (x, y, 1, 1);
+            bool text = true;
+
+            while (! open.empty())
+            {
+                const auto p = open.back();
+                open.pop_back();
+                extent = extent.getUnion ({ p.x, p.y, 1, 1 });
+                const auto offset = p.toFloat() + juce::Point<float> (0.5f, 0.5f) - pivot;
+                const auto onScale = offset.getDistanceFromOrigin() >= scaleRadius && std::abs (std::atan2 (offset.x, -offset.y)) <= juce::degreesToRadians (64.0f);
+                text = text && offset.getDistanceFromOrigin() >= innerRadius && ! onScale && inner.contains (p);
+
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const juce::Point<int> q { p.x + dx, p.y + dy };
+
+                        if (area.contains (q) && printing[indexOf (q)] && ! seen[indexOf (q)])
+                        {
+                            seen[indexOf (q)] = true;
+                            open.push_back (q);
+                        }
+                    }
+            }
+
+            if (text)
+                pieces.push_back (extent);
+        }
+
+    return pieces;
+}
 } // namespace
 
 TEST_F (Meters, BuiltFromTheirLayoutRecordsWithRoomForTheShadow)
@@ -558,6 +641,83 @@ TEST_F (Meters, DbfsModePaintsItsOwnDialOverThePrintedScale)
     const auto pivot = layout.outputMeter.pivot - output.getPosition().toFloat();
     const auto onArc = juce::Point<float> (pivot.x + 95.0f * k * std::sin (a), pivot.y - 95.0f * k * std::cos (a));
     EXPECT_TRUE (isNear (averageAround (snapshot, onArc, 1.0f, 0), needleRed, 60)) << averageAround (snapshot, onArc, 1.0f, 0).toString();
+}
+
+TEST_F (Meters, DbfsDialPrintsLegibleNumbersAndWordsInTheSmallestWindow)
+{
+    // Pictured at four times the smallest window's 0.75 pixel per unit, for heights to a quarter pixel
+    // there. Two needles apart leave only the printing common to both pictures.
+    constexpr float oversampling = 4.0f, scale = 0.75f * oversampling;
+    processor.outputMeterMode = dbfs;
+    const auto pictureWithNeedleAt = [this] (float needleDbfs)
+    {
+        processor.outputPeak = linearFromDb (needleDbfs);
+        output.advance (0.016f);
+        EXPECT_NEAR (output.needleValue(), needleDbfs, 0.01f);
+        return output.createComponentSnapshot (output.getLocalBounds(), true, scale);
+    };
+    const auto first = pictureWithNeedleAt (-25.0f), second = pictureWithNeedleAt (-9.0f);
+
+    // The outer 2.5 units of the face are its rim, shaded by the glass.
+    const auto face = layout.outputMeter.face - output.getPosition().toFloat();
+    const auto area = (face.reduced (2.5f) * scale).getSmallestIntegerContainer();
+    const auto reach = juce::roundToInt (6.0f * scale);
+    auto printing = printingIn (first, area, reach);
+    const auto alsoSecond = printingIn (second, area, reach);
+
+    for (size_t i = 0; i < printing.size(); ++i)
+        printing[i] = printing[i] && alsoSecond[i];
+
+    // Left out: the hub, and the scale's arc and ticks from 86 dial units out.
+    const auto k = face.getWidth() / 284.0f * scale;
+    const auto pivot = (layout.outputMeter.pivot - output.getPosition().toFloat()) * scale;
+    const auto pieces = printedPieces (printing, area, pivot, 10.0f * k, 85.0f * k);
+
+    struct Printed
+    {
+        juce::String text;
+        juce::Point<float> centre;
+        float smallestPixels;
+        juce::Rectangle<int> extent {};
+    };
+
+    std::vector<Printed> printed;
+    const auto onDial = [&] (float radius, float dbfsValue)
+    {
+        const auto a = juce::degreesToRadians (output.angleForGainReduction (dbfsValue));
+        return pivot + juce::Point<float> (radius * k * std::sin (a), -radius * k * std::cos (a));
+    };
+
+    for (const auto value : { -40, -30, -20, -12, -6, -3, 0 })
+        printed.push_back ({ juce::String (value), onDial (74.0f, static_cast<float> (value)), 7.0f });
+
+    const auto onFace = [&] (float x, float y) { return face.getPosition() * scale + juce::Point<float> (x * k, y * k); };
+    printed.push_back ({ "OUTPUT", onFace (142.0f, 95.0f), 5.0f });
+    printed.push_back ({ "dBFS", onFace (255.0f, 114.5f), 5.0f });
+    printed.push_back ({ "OUT", onFace (28.0f, 114.5f), 5.0f });
+
+    // Each piece belongs to the nearest printed number or word.
+    for (const auto& piece : pieces)
+    {
+        auto nearest = printed.begin();
+
+        for (auto it = printed.begin(); it != printed.end(); ++it)
+            if (it->centre.getDistanceFrom (piece.toFloat().getCentre()) < nearest->centre.getDistanceFrom (piece.toFloat().getCentre()))
+                nearest = it;
+
+        nearest->extent = nearest->extent.isEmpty() ? piece : nearest->extent.getUnion (piece);
+    }
+
+    for (size_t i = 0; i < printed.size(); ++i)
+    {
+        const auto& p = printed[i];
+        ASSERT_FALSE (p.extent.isEmpty()) << "\"" << p.text << "\" is not printed";
+        EXPECT_GE (static_cast<float> (p.extent.getHeight()) / oversampling, p.smallestPixels) << "\"" << p.text << "\" at " << p.extent.toString();
+
+        // Numbers closer than 1.5 pixels run together into one.
+        for (size_t j = i + 1; j < printed.size(); ++j)
+            EXPECT_FALSE (p.extent.expanded (juce::roundToInt (1.5f * oversampling)).intersects (printed[j].extent)) << "\"" << p.text << "\" meets \"" << printed[j].text << "\"";
+    }
 }
 
 TEST_F (Meters, NeedlesAreDrawnAtTheirAnglesInTheirColours)

@@ -28,6 +28,21 @@ constexpr float controlLegendHeight = 15.0f;
 constexpr float powerLegendHeight = 16.0f;
 constexpr float columnHeadingHeight = 19.0f;
 
+// The meter dials are designed 284 units wide and scale with the face. Their printing, in dial units:
+// the 254-unit faces make a dial unit 0.67 pixel in the smallest window.
+constexpr float dialDesignWidth = 284.0f;
+constexpr float dialValueHeight = 22.0f;
+constexpr float dialValueKerning = -0.03f;
+constexpr float dialValueRadius = 74.0f;
+constexpr float dialWordHeight = 16.0f;
+constexpr float dialCaptionKerning = 0.12f;
+constexpr float dialKeyKerning = 0.06f;
+constexpr float dialCaptionY = 95.0f;
+// At legible sizes the two-digit numbers crowd the right end of the reduction scale: 16 keeps its
+// tick, unnumbered between 12 and 20.
+constexpr float unnumberedReductionTickDb = 16.0f;
+constexpr float dialKeyY = 114.5f;
+
 // Section titles break the frame's top line: the break must stay on the straight part of the edge.
 constexpr float frameCornerRadius = 8.0f;
 constexpr float titleGap = 9.0f;
@@ -277,7 +292,7 @@ void PanelArt::paintNamePlate (juce::Graphics& g) const
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (modelBounds.getRight() + 14.0f, 119.4f, inner.getRight() - 24.0f, 120.6f));
 }
 
-void PanelArt::paintMeterWindow (juce::Graphics& g, const MeterDesign& meter, bool volumeUnits) const
+void PanelArt::paintMeterWindow (juce::Graphics& g, const MeterDesign& meter, bool volumeUnits)
 {
     g.setColour (juce::Colour (0x70000000));
     g.fillRoundedRectangle (meter.rect.translated (1.0f, 2.5f).expanded (2.0f), 12.0f);
@@ -307,12 +322,12 @@ void PanelArt::paintMeterWindow (juce::Graphics& g, const MeterDesign& meter, bo
     else
         paintReductionScale (g, meter);
 
-    paintGlass (g, face, face.getWidth() / 284.0f);
+    paintGlass (g, face, face.getWidth() / dialDesignWidth);
 }
 
-void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter) const
+void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
 {
-    const auto k = meter.face.getWidth() / 284.0f;
+    const auto k = meter.face.getWidth() / dialDesignWidth;
     const auto& ticks = reductionTicksDb();
     const auto angleOf = [&ticks] (size_t i)
     { return -meterSweepDegrees + 2.0f * meterSweepDegrees * static_cast<float> (i) / static_cast<float> (ticks.size() - 1); };
@@ -320,13 +335,16 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
     g.setColour (dialInk);
     g.strokePath (arc (meter.pivot, 98.0f * k, -meterSweepDegrees, meterSweepDegrees), juce::PathStrokeType (1.5f * k));
 
-    const auto numberFont = artInk::font (typeface, 13.0f * k);
+    const auto numberFont = artInk::font (typeface, dialValueHeight * k, dialValueKerning);
 
     for (size_t i = 0; i < ticks.size(); ++i)
     {
         const auto a = angleOf (i);
         g.fillPath (artInk::line (polar (meter.pivot, 98.0f * k, a), polar (meter.pivot, 86.0f * k, a), 1.6f * k));
-        g.fillPath (artInk::centredOn (artInk::text (numberFont, juce::String (juce::roundToInt (ticks[i]))), polar (meter.pivot, 72.0f * k, a)));
+        const auto number = juce::String (juce::roundToInt (ticks[i]));
+
+        if (ticks[i] != unnumberedReductionTickDb)
+            printOnDial (g, "meter", PrintedText::Kind::dialValue, number, artInk::centredOn (artInk::text (numberFont, number), polar (meter.pivot, dialValueRadius * k, a)));
 
         if (i + 1 < ticks.size())
         {
@@ -335,12 +353,13 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
         }
     }
 
-    const auto captionFont = artInk::font (typeface, 9.0f * k, 0.28f);
-    g.fillPath (artInk::centredOn (artInk::text (captionFont, "GAIN REDUCTION"), { meter.face.getX() + 142.0f * k, meter.face.getY() + 95.0f * k }));
+    const auto captionFont = artInk::font (typeface, dialWordHeight * k, dialCaptionKerning);
+    printOnDial (g, "meter", PrintedText::Kind::dialWord, "GAIN REDUCTION",
+                 artInk::centredOn (artInk::text (captionFont, "GAIN REDUCTION"), { meter.face.getX() + 142.0f * k, meter.face.getY() + dialCaptionY * k }));
 
-    const auto keyFont = artInk::font (typeface, 9.5f * k, 0.12f);
-    const auto keyY = meter.face.getY() + 114.5f * k;
-    auto x = meter.face.getX() + 14.0f * k;
+    const auto keyFont = artInk::font (typeface, dialWordHeight * k, dialKeyKerning);
+    const auto keyY = meter.face.getY() + dialKeyY * k;
+    auto x = meter.face.getX() + 12.0f * k;
 
     for (const auto& [word, colour] : { std::pair<const char*, juce::Colour> { "COMP", dialRed }, { "LIMIT", limiterBlue } })
     {
@@ -349,17 +368,17 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
         auto words = artInk::text (keyFont, word);
         words = artInk::centredOn (words, { x + 16.0f * k + words.getBounds().getWidth() * 0.5f, keyY });
         g.setColour (dialInk);
-        g.fillPath (words);
+        printOnDial (g, "meter", PrintedText::Kind::dialWord, word, words);
         x = words.getBounds().getRight() + 9.0f * k;
     }
 
-    auto unit = artInk::text (artInk::font (typeface, 10.0f * k), "dB");
-    g.fillPath (artInk::centredOn (unit, { meter.face.getX() + 272.0f * k - unit.getBounds().getWidth() * 0.5f, keyY }));
+    auto unit = artInk::text (artInk::font (typeface, dialWordHeight * k), "dB");
+    printOnDial (g, "meter", PrintedText::Kind::dialWord, "dB", artInk::centredOn (unit, { meter.face.getX() + 272.0f * k - unit.getBounds().getWidth() * 0.5f, keyY }));
 }
 
-void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter) const
+void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter)
 {
-    const auto k = meter.face.getWidth() / 284.0f;
+    const auto k = meter.face.getWidth() / dialDesignWidth;
 
     g.setColour (dialInk);
     g.strokePath (arc (meter.pivot, 98.0f * k, volumeUnitAngle (vuMin), volumeUnitAngle (0.0f)), juce::PathStrokeType (1.5f * k));
@@ -367,14 +386,15 @@ void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter) co
     g.strokePath (arc (meter.pivot, 98.0f * k, volumeUnitAngle (0.0f), volumeUnitAngle (vuMax)), juce::PathStrokeType (1.5f * k));
     g.strokePath (arc (meter.pivot, 95.0f * k, volumeUnitAngle (0.0f), volumeUnitAngle (vuMax)), juce::PathStrokeType (5.0f * k));
 
-    const auto numberFont = artInk::font (typeface, 13.0f * k);
+    const auto numberFont = artInk::font (typeface, dialValueHeight * k, dialValueKerning);
 
     for (const auto vu : { -20.0f, -10.0f, -7.0f, -5.0f, -3.0f, -2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f })
     {
         const auto a = volumeUnitAngle (vu);
         g.setColour (vu > -0.5f ? dialRed : dialInk);
         g.fillPath (artInk::line (polar (meter.pivot, 98.0f * k, a), polar (meter.pivot, 86.0f * k, a), 1.6f * k));
-        g.fillPath (artInk::centredOn (artInk::text (numberFont, juce::String (std::abs (juce::roundToInt (vu)))), polar (meter.pivot, 72.0f * k, a)));
+        const auto number = juce::String (std::abs (juce::roundToInt (vu)));
+        printOnDial (g, "outputMeter", PrintedText::Kind::dialValue, number, artInk::centredOn (artInk::text (numberFont, number), polar (meter.pivot, dialValueRadius * k, a)));
     }
 
     for (const auto vu : { -15.0f, -8.5f, -6.0f, -4.0f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f })
@@ -391,7 +411,14 @@ void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter) co
     g.fillPath (artInk::centredOn (artInk::text (signFont, "+"), polar (meter.pivot, 106.0f * k, volumeUnitAngle (vuMax) + 6.0f)));
 
     g.setColour (dialInk);
-    g.fillPath (artInk::centredOn (artInk::text (artInk::font (typeface, 22.0f * k, 0.06f), "VU"), { meter.face.getX() + 142.0f * k, meter.face.getY() + 93.0f * k }));
+    printOnDial (g, "outputMeter", PrintedText::Kind::dialWord, "VU",
+                 artInk::centredOn (artInk::text (artInk::font (typeface, 22.0f * k, 0.06f), "VU"), { meter.face.getX() + 142.0f * k, meter.face.getY() + 93.0f * k }));
+}
+
+void PanelArt::printOnDial (juce::Graphics& g, const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink)
+{
+    g.fillPath (ink);
+    record (owner, kind, text, ink);
 }
 
 float PanelArt::sectionTitleHeight() const

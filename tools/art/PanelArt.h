@@ -28,10 +28,12 @@ public:
             unit,
             controlLegend,
             sectionTitle,
-            columnHeading
+            columnHeading,
+            dialValue,
+            dialWord
         };
 
-        juce::String owner; // the parameter of the control it belongs to; empty for titles and headings
+        juce::String owner; // the parameter of the control it belongs to, or the meter's layout key; empty for titles and headings
         Kind kind;
         juce::String text; // empty for a printed symbol
         juce::Rectangle<float> ink;
@@ -49,7 +51,7 @@ public:
     std::vector<KnobPrinting> knobPrinting;
 
     /** Every value, knob name, unit, control legend, section title and column heading printed on the
-        panel and the THRESH art. */
+        panel and the THRESH art, and every value and word printed on the meters' dials. */
     std::vector<PrintedText> printedTexts;
 
 private:
@@ -59,9 +61,10 @@ private:
 
     void paintPanel (juce::Graphics& g) const;
     void paintNamePlate (juce::Graphics& g) const;
-    void paintMeterWindow (juce::Graphics& g, const faceplateDesign::MeterDesign& meter, bool volumeUnits) const;
-    void paintReductionScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
-    void paintVolumeScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter) const;
+    void paintMeterWindow (juce::Graphics& g, const faceplateDesign::MeterDesign& meter, bool volumeUnits);
+    void paintReductionScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter);
+    void paintVolumeScale (juce::Graphics& g, const faceplateDesign::MeterDesign& meter);
+    void printOnDial (juce::Graphics& g, const juce::String& owner, PrintedText::Kind kind, const juce::String& text, const juce::Path& ink);
     void paintSections (juce::Graphics& g);
     float sectionTitleHeight() const;
     juce::Path sectionTitle (const faceplateDesign::Section& section, float titleHeight) const;
