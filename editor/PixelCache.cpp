@@ -73,12 +73,13 @@ void PixelCache::draw (juce::Graphics& g, const juce::Component& component, juce
 
     // Repaints scattered over a large image leave a clip of many rectangles far apart. The renderer
     // cuts an image's whole area by each gap between them, so the image goes in strips, and a strip
-    // the clip misses is left out.
+    // the clip misses is left out. The test is a unit wider all round: the renderer rounds the area
+    // it tests to whole pixels.
     for (auto strip = needed; ! strip.isEmpty(); strip.removeFromTop (stripRows))
     {
         const auto part = strip.withHeight (juce::jmin (stripRows, strip.getHeight()));
 
-        if (g.clipRegionIntersects (part.toFloat().transformedBy (toComponent).getSmallestIntegerContainer()))
+        if (g.clipRegionIntersects (part.toFloat().transformedBy (toComponent).getSmallestIntegerContainer().expanded (1)))
             g.drawImageTransformed (image.getClippedImage (part),
                                     juce::AffineTransform::translation (static_cast<float> (part.getX()), static_cast<float> (part.getY()))
                                         .followedBy (toComponent));
