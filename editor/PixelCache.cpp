@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr int stripRows = 32;
+} // namespace
+
 PixelCache::PixelCache (bool isOpaque) :
     opaque (isOpaque)
 {
@@ -64,7 +69,19 @@ void PixelCache::draw (juce::Graphics& g, const juce::Component& component, juce
     // The image lands on whole pixels up to float rounding; only the plain copy rounds that away.
     juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image.getClippedImage (needed),
-                            juce::AffineTransform::translation (static_cast<float> (needed.getX()), static_cast<float> (needed.getY()))
-                                .followedBy (imageTransform.inverted()));
+    const auto toComponent = imageTransform.inverted();
+
+    // Repaints scattered over a large image leave a clip of many rectangles far apart. The renderer
+    // cuts an image's whole area by each gap between them, so the image goes in strips, and a strip
+    // the clip misses is left out. The test is a unit wider all round: the renderer rounds the area
+    // it tests to whole pixels.
+    for (auto strip = needed; ! strip.isEmpty(); strip.removeFromTop (stripRows))
+    {
+        const auto part = strip.withHeight (juce::jmin (stripRows, strip.getHeight()));
+
+        if (g.clipRegionIntersects (part.toFloat().transformedBy (toComponent).getSmallestIntegerContainer().expanded (1)))
+            g.drawImageTransformed (image.getClippedImage (part),
+                                    juce::AffineTransform::translation (static_cast<float> (part.getX()), static_cast<float> (part.getY()))
+                                        .followedBy (toComponent));
+    }
 }

@@ -237,16 +237,18 @@ void DruskStripAudioProcessorEditor::addReductionRings()
 
 void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
 {
+    const KnobRing::Ground ground { faceplate, [this] (juce::Graphics& groundGraphics) { faceplate.paintBackground (groundGraphics); } };
+
     for (size_t i = 0; i < dynamicBands.size(); ++i)
     {
         const auto& band = dynamicBands[i];
 
         if (band.layoutKnob != nullptr && band.isDynamic())
-            KnobRing::paintReduction (g, *band.layoutKnob, band.shownCut.db / dynamicBandFullCutDb, &faceplate, &dynamicBandTracks[i]);
+            KnobRing::paintReduction (g, *band.layoutKnob, band.shownCut.db / dynamicBandFullCutDb, &ground, &dynamicBandTracks[i]);
     }
 
     for (const auto& ring : rings)
-        ring.paint (g, &faceplate);
+        ring.paint (g, &ground);
 }
 
 void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()

@@ -48,11 +48,13 @@ public:
         void paint (juce::Graphics& g) override;
         void paintOverChildren (juce::Graphics& g) override;
 
+        /** The photograph on the ground colour, over the whole faceplate. */
+        void paintBackground (juce::Graphics& g) const;
+
         std::function<void (juce::Graphics&)> underlay;
         std::function<void (juce::Graphics&)> overlay;
 
     private:
-        void paintBackground (juce::Graphics& g) const;
         void paintRoomLight (juce::Graphics& g) const;
 
         juce::Image background;
@@ -94,7 +96,7 @@ private:
     bool bandMenuOpen = false;
     std::array<DynamicBand, 4> dynamicBands;
     std::array<ReductionRing, 2> rings;
-    std::array<PixelCache, 4> dynamicBandTracks;
+    std::array<PixelCache, 4> dynamicBandTracks { PixelCache (true), PixelCache (true), PixelCache (true), PixelCache (true) };
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;

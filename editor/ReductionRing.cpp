@@ -52,12 +52,12 @@ juce::Rectangle<int> ReductionRing::update (const DruskStripAudioProcessor& proc
     return KnobRing::ringSquare (*layoutKnob).getIntersection (faceplateBounds.withZeroOrigin());
 }
 
-void ReductionRing::paint (juce::Graphics& g, const juce::Component* faceplate) const
+void ReductionRing::paint (juce::Graphics& g, const KnobRing::Ground* ground) const
 {
     if (layoutKnob == nullptr || ! active)
         return;
 
-    KnobRing::paintReduction (g, *layoutKnob, shown.db / maxDb, faceplate, &trackPixels);
+    KnobRing::paintReduction (g, *layoutKnob, shown.db / maxDb, ground, &trackPixels);
 }
 
 namespace KnobRing
@@ -111,7 +111,7 @@ void paintArc (juce::Graphics& g, juce::Point<float> centre, float scale, float 
 }
 
 void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction,
-                     const juce::Component* faceplate, PixelCache* trackPixels)
+                     const Ground* ground, PixelCache* trackPixels)
 {
     const auto square = ringSquare (knob);
 
@@ -123,8 +123,12 @@ void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (square);
 
-    if (faceplate != nullptr && trackPixels != nullptr)
-        trackPixels->draw (g, *faceplate, square, {}, [&knob] (juce::Graphics& trackGraphics) { paintTrack (trackGraphics, knob.centre, knob.scale); });
+    if (ground != nullptr && trackPixels != nullptr)
+        trackPixels->draw (g, ground->faceplate, square, {}, [&knob, ground] (juce::Graphics& trackGraphics)
+                           {
+                               ground->paint (trackGraphics);
+                               paintTrack (trackGraphics, knob.centre, knob.scale);
+                           });
     else
         paintTrack (g, knob.centre, knob.scale);
 

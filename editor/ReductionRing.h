@@ -6,8 +6,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace KnobRing
 {
+/** The faceplate a ring is painted on and a painter of what lies under every ring there. A ring's
+    square keeps that ground and its track as one opaque image: a repaint copies the square instead
+    of blending the track over the photograph. */
+struct Ground
+{
+    const juce::Component& faceplate;
+    std::function<void (juce::Graphics&)> paint;
+};
+
 /** The reduction a ring has on screen: it moves on to the followed value, and the ring is repainted,
     only when the difference would show, so the screen never keeps a ring the painter no longer draws. */
 struct ShownReduction
@@ -45,11 +56,11 @@ struct ReductionRing
     juce::Rectangle<int> update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds);
 
     /** The track and, when there is reduction to show, the arc; nothing while the ring is off. Given
-        the faceplate being painted, the track comes from an image kept for it. */
-    void paint (juce::Graphics& g, const juce::Component* faceplate = nullptr) const;
+        the ground, the track comes from an image kept with the ground under it. */
+    void paint (juce::Graphics& g, const KnobRing::Ground* ground = nullptr) const;
 
-    /** The track as it was last painted on the faceplate. */
-    mutable PixelCache trackPixels;
+    /** The ground and the track as they were last painted on the faceplate. */
+    mutable PixelCache trackPixels { true };
 };
 
 /** The painting shared by the reduction rings and the dynamic bands' rings, in faceplate units. */
@@ -68,7 +79,8 @@ juce::Rectangle<int> ringSquare (const FaceplateLayout::Knob& knob);
 bool showsArc (float fraction);
 
 /** The track and, when `fraction` of the sweep is worth drawing, the arc over that fraction. Given
-    the faceplate being painted, the track comes from `trackPixels`: it never changes. */
+    the ground, the track comes from `trackPixels` (opaque), which keeps the ground under it: neither
+    changes while the window keeps its size. */
 void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float fraction,
-                     const juce::Component* faceplate = nullptr, PixelCache* trackPixels = nullptr);
+                     const Ground* ground = nullptr, PixelCache* trackPixels = nullptr);
 } // namespace KnobRing

@@ -116,6 +116,22 @@ TEST_F (ScreenRepaint, WhatTheEditorRepaintsMatchesAFreshPaintAfterEveryChange)
     }
 }
 
+/** Every ring around a knob shown, with an arc: the compressor's, the limit's and the four dynamic bands'. */
+void showEveryRing (DruskStripAudioProcessor& processor)
+{
+    setParameter (processor, "compressorOn", 1.0f);
+    setParameter (processor, "limit", 0.75f);
+
+    for (const auto* band : { "lowDynamic", "lowMidDynamic", "highMidDynamic", "highDynamic" })
+        setParameter (processor, band, 1.0f);
+
+    processor.compressorGainReduction = 8.0f;
+    processor.limiterGainReduction = 3.0f;
+
+    for (auto& gain : processor.dynamicBandGain)
+        gain = -6.0f;
+}
+
 TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
 {
     // A second editor that no window shows paints every layer directly, with nothing kept as an image.
@@ -125,7 +141,24 @@ TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
     brannoval::window::applySize (*offScreen, layoutWidth, brannoval::window::aspectRatio (layoutWidth, designHeight), 125);
     ASSERT_EQ (offScreen->getBounds(), editor->getBounds());
 
-    const auto direct = offScreen->createComponentSnapshot (offScreen->getLocalBounds(), true, 1.0f);
-    const auto differing = differingArea (screen->freshPaint(), direct.convertedToFormat (juce::Image::RGB), 4);
-    EXPECT_TRUE (differing.isEmpty()) << "differs in " << differing.toString();
+    const auto compare = [&]
+    {
+        const auto direct = offScreen->createComponentSnapshot (offScreen->getLocalBounds(), true, 1.0f);
+        const auto differing = differingArea (screen->freshPaint(), direct.convertedToFormat (juce::Image::RGB), 4);
+        EXPECT_TRUE (differing.isEmpty()) << "differs in " << differing.toString();
+    };
+
+    {
+        SCOPED_TRACE ("as opened");
+        compare();
+    }
+
+    {
+        SCOPED_TRACE ("every ring shown");
+        showEveryRing (processor);
+        showEveryRing (offScreenProcessor);
+        // Both editors' rings rise to rest within a few ticks.
+        run (600);
+        compare();
+    }
 }
