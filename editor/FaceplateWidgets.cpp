@@ -219,7 +219,7 @@ PrintedLegend::~PrintedLegend() = default;
 
 void PrintedLegend::paint (juce::Graphics& g)
 {
-    auto font = juce::Font (typeface).withPointHeight (12.0f);
+    auto font = juce::Font (typeface).withPointHeight (14.0f);
     font.setExtraKerningFactor (0.28f);
 
     g.setColour (juce::Colour (0xffe8a83f));

@@ -158,6 +158,43 @@ TEST_F (EditorWindow, SerialLegendLetsClicksThroughToTheFaceplate)
     EXPECT_EQ (faceplate().getComponentAt (legend->getBounds().getCentre()), &faceplate());
 }
 
+// The serial line's digits, measured in the pixels of the smallest window (0.75 of the design size),
+// painted four times finer so that a quarter pixel shows.
+TEST_F (EditorWindow, SerialDigitsAreLegibleInTheSmallestWindow)
+{
+    auto* legend = findChild<PrintedLegend> (faceplate());
+    ASSERT_NE (legend, nullptr);
+
+    constexpr float pixelsPerUnit = 0.75f, fineness = 4.0f;
+    const auto image = legend->createComponentSnapshot (legend->getLocalBounds(), false, pixelsPerUnit * fineness);
+    const auto inked = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 128; };
+
+    // The digits end the line: the last 40 % of the ink's width holds nothing else.
+    int firstInkColumn = image.getWidth(), lastInkColumn = -1;
+
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (inked (x, y))
+            {
+                firstInkColumn = juce::jmin (firstInkColumn, x);
+                lastInkColumn = juce::jmax (lastInkColumn, x);
+            }
+
+    ASSERT_GT (lastInkColumn, firstInkColumn);
+    const auto digitsStart = lastInkColumn - (lastInkColumn - firstInkColumn) * 2 / 5;
+    int top = image.getHeight(), bottom = -1;
+
+    for (int x = digitsStart; x <= lastInkColumn; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (inked (x, y))
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    EXPECT_GE (static_cast<float> (bottom - top + 1) / fineness, 7.0f);
+}
+
 TEST_F (EditorWindow, SnapshotShowsTheArtAtHalfScaleTheLegendAndTheRoomLight)
 {
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
