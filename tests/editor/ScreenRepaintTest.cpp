@@ -116,6 +116,8 @@ TEST_F (ScreenRepaint, WhatTheEditorRepaintsMatchesAFreshPaintAfterEveryChange)
     }
 }
 
+namespace
+{
 /** Every ring around a knob shown, with an arc: the compressor's, the limit's and the four dynamic bands'. */
 void showEveryRing (DruskStripAudioProcessor& processor)
 {
@@ -131,6 +133,7 @@ void showEveryRing (DruskStripAudioProcessor& processor)
     for (auto& gain : processor.dynamicBandGain)
         gain = -6.0f;
 }
+} // namespace
 
 TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
 {
