@@ -1,5 +1,6 @@
 #include "editor/GainReductionMeter.h"
 
+#include "editor/DialPrinting.h"
 #include "editor/FaceplateResources.h"
 
 #include <cmath>
@@ -35,18 +36,7 @@ constexpr float limiterFallSeconds = 0.25f;
 constexpr float dbfsRepaintStep = 0.01f;
 constexpr float needleRepaintStep = 0.005f;
 
-// The dial is designed 284 units wide; everything on it scales with the face.
-constexpr float dialDesignWidth = 284.0f;
-
-// Printing sizes in dial units, the same as on the dials printed in the faceplate art: a dial unit
-// is 0.67 pixel in the smallest window, where a number is then 7.5 pixels tall and a word 5.5.
-constexpr float dialNumberHeight = 22.0f;
-constexpr float dialNumberKerning = -0.03f;
-constexpr float dialNumberRadius = 74.0f;
-constexpr float dialWordHeight = 16.0f;
-constexpr float dialCaptionKerning = 0.12f;
-constexpr float dialCaptionY = 95.0f;
-constexpr float dialKeyY = 114.5f;
+// The key's distance from the dial's sides, in dial units.
 constexpr float dialKeyInset = 12.0f;
 
 /** A published meter value; one that is not a finite number reads as 0. */
@@ -340,13 +330,13 @@ void GainReductionMeter::paint (juce::Graphics& g)
             paintDbfsDial (g, face);
     }
 
-    const auto k = face.getWidth() / dialDesignWidth;
+    const auto k = face.getWidth() / dialPrinting::designWidth;
     const auto input = showsInput();
 
     if (isOutputMeter())
     {
         g.setColour (input ? limiterBlue : meter.needleColour);
-        print (g, dialFont (dialWordHeight * k), input ? "IN" : "OUT", { face.getX() + dialKeyInset * k, face.getY() + dialKeyY * k }, juce::Justification::left);
+        print (g, dialFont (dialPrinting::wordHeight * k), input ? "IN" : "OUT", { face.getX() + dialKeyInset * k, face.getY() + dialPrinting::keyY * k }, juce::Justification::left);
     }
     else
     {
@@ -430,7 +420,7 @@ void GainReductionMeter::paintNeedle (juce::Graphics& g, float value, juce::Colo
 
 void GainReductionMeter::paintDbfsDial (juce::Graphics& g, juce::Rectangle<float> face) const
 {
-    const auto k = face.getWidth() / dialDesignWidth;
+    const auto k = face.getWidth() / dialPrinting::designWidth;
     const auto centreY = face.getY() + 0.88f * face.getHeight();
     juce::ColourGradient paper (juce::Colour (0xfffff6cf), face.getCentreX(), centreY,
                                 juce::Colour (0xff9c7a38), face.getCentreX() + 0.55f * face.getWidth(), centreY, true);
@@ -449,22 +439,22 @@ void GainReductionMeter::paintDbfsDial (juce::Graphics& g, juce::Rectangle<float
     paintDbfsTicks (g, k);
 
     g.setColour (dialInk);
-    print (g, dialFont (dialWordHeight * k, dialCaptionKerning), "OUTPUT", { face.getX() + 142.0f * k, face.getY() + dialCaptionY * k }, juce::Justification::horizontallyCentred);
-    print (g, dialFont (dialWordHeight * k), "dBFS", { face.getX() + (dialDesignWidth - dialKeyInset) * k, face.getY() + dialKeyY * k }, juce::Justification::right);
+    print (g, dialFont (dialPrinting::wordHeight * k, dialPrinting::captionKerning), "OUTPUT", { face.getX() + 142.0f * k, face.getY() + dialPrinting::captionY * k }, juce::Justification::horizontallyCentred);
+    print (g, dialFont (dialPrinting::wordHeight * k), "dBFS", { face.getX() + (dialPrinting::designWidth - dialKeyInset) * k, face.getY() + dialPrinting::keyY * k }, juce::Justification::right);
 
     paintDbfsGlass (g, face);
 }
 
 void GainReductionMeter::paintDbfsTicks (juce::Graphics& g, float k) const
 {
-    const auto numberFont = dialFont (dialNumberHeight * k, dialNumberKerning);
+    const auto numberFont = dialFont (dialPrinting::numberHeight * k, dialPrinting::numberKerning);
 
     for (const auto dbfs : { -40.0f, -30.0f, -20.0f, -12.0f, -6.0f, -3.0f, 0.0f })
     {
         const auto a = angleForDbfs (dbfs);
         g.setColour (dbfs > -6.5f ? dialRed : dialInk);
         g.drawLine ({ onDial (98.0f * k, a), onDial (86.0f * k, a) }, 1.6f * k);
-        print (g, numberFont, juce::String (juce::roundToInt (dbfs)), onDial (dialNumberRadius * k, a), juce::Justification::horizontallyCentred);
+        print (g, numberFont, juce::String (juce::roundToInt (dbfs)), onDial (dialPrinting::numberRadius * k, a), juce::Justification::horizontallyCentred);
     }
 
     for (const auto dbfs : { -35.0f, -25.0f, -16.0f, -9.0f, -1.5f })
@@ -477,7 +467,7 @@ void GainReductionMeter::paintDbfsTicks (juce::Graphics& g, float k) const
 
 void GainReductionMeter::paintDbfsGlass (juce::Graphics& g, juce::Rectangle<float> face) const
 {
-    const auto k = face.getWidth() / dialDesignWidth;
+    const auto k = face.getWidth() / dialPrinting::designWidth;
     juce::Graphics::ScopedSaveState state (g);
     clipToFace (g, face);
 

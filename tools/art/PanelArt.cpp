@@ -1,5 +1,7 @@
 #include "tools/art/PanelArt.h"
 
+#include "editor/DialPrinting.h"
+
 using namespace faceplateDesign;
 
 namespace
@@ -28,20 +30,12 @@ constexpr float controlLegendHeight = 15.0f;
 constexpr float powerLegendHeight = 16.0f;
 constexpr float columnHeadingHeight = 19.0f;
 
-// The meter dials are designed 284 units wide and scale with the face. Their printing, in dial units:
-// the 254-unit faces make a dial unit 0.67 pixel in the smallest window.
-constexpr float dialDesignWidth = 284.0f;
-constexpr float dialValueHeight = 22.0f;
-constexpr float dialValueKerning = -0.03f;
-constexpr float dialValueRadius = 74.0f;
-constexpr float dialWordHeight = 16.0f;
-constexpr float dialCaptionKerning = 0.12f;
+// The meter dials print as the editor's own dial does (editor/DialPrinting.h); the key's spacing is
+// the art's alone.
 constexpr float dialKeyKerning = 0.06f;
-constexpr float dialCaptionY = 95.0f;
 // At legible sizes the two-digit numbers crowd the right end of the reduction scale: 16 keeps its
 // tick, unnumbered between 12 and 20.
 constexpr float unnumberedReductionTickDb = 16.0f;
-constexpr float dialKeyY = 114.5f;
 
 // Section titles break the frame's top line: the break must stay on the straight part of the edge.
 constexpr float frameCornerRadius = 8.0f;
@@ -322,12 +316,12 @@ void PanelArt::paintMeterWindow (juce::Graphics& g, const MeterDesign& meter, bo
     else
         paintReductionScale (g, meter);
 
-    paintGlass (g, face, face.getWidth() / dialDesignWidth);
+    paintGlass (g, face, face.getWidth() / dialPrinting::designWidth);
 }
 
 void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
 {
-    const auto k = meter.face.getWidth() / dialDesignWidth;
+    const auto k = meter.face.getWidth() / dialPrinting::designWidth;
     const auto& ticks = reductionTicksDb();
     const auto angleOf = [&ticks] (size_t i)
     { return -meterSweepDegrees + 2.0f * meterSweepDegrees * static_cast<float> (i) / static_cast<float> (ticks.size() - 1); };
@@ -335,7 +329,7 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
     g.setColour (dialInk);
     g.strokePath (arc (meter.pivot, 98.0f * k, -meterSweepDegrees, meterSweepDegrees), juce::PathStrokeType (1.5f * k));
 
-    const auto numberFont = artInk::font (typeface, dialValueHeight * k, dialValueKerning);
+    const auto numberFont = artInk::font (typeface, dialPrinting::numberHeight * k, dialPrinting::numberKerning);
 
     for (size_t i = 0; i < ticks.size(); ++i)
     {
@@ -344,7 +338,7 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
         const auto number = juce::String (juce::roundToInt (ticks[i]));
 
         if (ticks[i] != unnumberedReductionTickDb)
-            printOnDial (g, "meter", PrintedText::Kind::dialValue, number, artInk::centredOn (artInk::text (numberFont, number), polar (meter.pivot, dialValueRadius * k, a)));
+            printOnDial (g, "meter", PrintedText::Kind::dialValue, number, artInk::centredOn (artInk::text (numberFont, number), polar (meter.pivot, dialPrinting::numberRadius * k, a)));
 
         if (i + 1 < ticks.size())
         {
@@ -353,12 +347,12 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
         }
     }
 
-    const auto captionFont = artInk::font (typeface, dialWordHeight * k, dialCaptionKerning);
+    const auto captionFont = artInk::font (typeface, dialPrinting::wordHeight * k, dialPrinting::captionKerning);
     printOnDial (g, "meter", PrintedText::Kind::dialWord, "GAIN REDUCTION",
-                 artInk::centredOn (artInk::text (captionFont, "GAIN REDUCTION"), { meter.face.getX() + 142.0f * k, meter.face.getY() + dialCaptionY * k }));
+                 artInk::centredOn (artInk::text (captionFont, "GAIN REDUCTION"), { meter.face.getX() + 142.0f * k, meter.face.getY() + dialPrinting::captionY * k }));
 
-    const auto keyFont = artInk::font (typeface, dialWordHeight * k, dialKeyKerning);
-    const auto keyY = meter.face.getY() + dialKeyY * k;
+    const auto keyFont = artInk::font (typeface, dialPrinting::wordHeight * k, dialKeyKerning);
+    const auto keyY = meter.face.getY() + dialPrinting::keyY * k;
     auto x = meter.face.getX() + 12.0f * k;
 
     for (const auto& [word, colour] : { std::pair<const char*, juce::Colour> { "COMP", dialRed }, { "LIMIT", limiterBlue } })
@@ -372,13 +366,13 @@ void PanelArt::paintReductionScale (juce::Graphics& g, const MeterDesign& meter)
         x = words.getBounds().getRight() + 9.0f * k;
     }
 
-    auto unit = artInk::text (artInk::font (typeface, dialWordHeight * k), "dB");
+    auto unit = artInk::text (artInk::font (typeface, dialPrinting::wordHeight * k), "dB");
     printOnDial (g, "meter", PrintedText::Kind::dialWord, "dB", artInk::centredOn (unit, { meter.face.getX() + 272.0f * k - unit.getBounds().getWidth() * 0.5f, keyY }));
 }
 
 void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter)
 {
-    const auto k = meter.face.getWidth() / dialDesignWidth;
+    const auto k = meter.face.getWidth() / dialPrinting::designWidth;
 
     g.setColour (dialInk);
     g.strokePath (arc (meter.pivot, 98.0f * k, volumeUnitAngle (vuMin), volumeUnitAngle (0.0f)), juce::PathStrokeType (1.5f * k));
@@ -386,7 +380,7 @@ void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter)
     g.strokePath (arc (meter.pivot, 98.0f * k, volumeUnitAngle (0.0f), volumeUnitAngle (vuMax)), juce::PathStrokeType (1.5f * k));
     g.strokePath (arc (meter.pivot, 95.0f * k, volumeUnitAngle (0.0f), volumeUnitAngle (vuMax)), juce::PathStrokeType (5.0f * k));
 
-    const auto numberFont = artInk::font (typeface, dialValueHeight * k, dialValueKerning);
+    const auto numberFont = artInk::font (typeface, dialPrinting::numberHeight * k, dialPrinting::numberKerning);
 
     for (const auto vu : { -20.0f, -10.0f, -7.0f, -5.0f, -3.0f, -2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f })
     {
@@ -394,7 +388,7 @@ void PanelArt::paintVolumeScale (juce::Graphics& g, const MeterDesign& meter)
         g.setColour (vu > -0.5f ? dialRed : dialInk);
         g.fillPath (artInk::line (polar (meter.pivot, 98.0f * k, a), polar (meter.pivot, 86.0f * k, a), 1.6f * k));
         const auto number = juce::String (std::abs (juce::roundToInt (vu)));
-        printOnDial (g, "outputMeter", PrintedText::Kind::dialValue, number, artInk::centredOn (artInk::text (numberFont, number), polar (meter.pivot, dialValueRadius * k, a)));
+        printOnDial (g, "outputMeter", PrintedText::Kind::dialValue, number, artInk::centredOn (artInk::text (numberFont, number), polar (meter.pivot, dialPrinting::numberRadius * k, a)));
     }
 
     for (const auto vu : { -15.0f, -8.5f, -6.0f, -4.0f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f })
