@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <optional>
 
 namespace
 {
@@ -30,27 +29,18 @@ TEST (NumberText, WritesExactlyWhatTheFrameworkWritesInTheClassicLocale)
 
 TEST (NumberText, IsTheSameUnderACommaDecimalLocale)
 {
-    juce::StringArray classic;
-
-    for (const auto commaDecimals : { false, true })
+    const auto [classic, commaDecimals] = testSupport::inClassicThenCommaDecimalLocale ([]
     {
-        std::optional<testSupport::CommaDecimalLocale> locale;
-
-        if (commaDecimals)
-            locale.emplace();
-
         juce::StringArray texts;
 
         for (const auto number : numbers)
             texts.addArray ({ numberText::serialised (number), numberText::general (number), numberText::fixed (number, 1),
                               numberText::fixed (number, 3) });
 
-        if (commaDecimals)
-            EXPECT_EQ (texts, classic);
-        else
-            classic = texts;
-    }
+        return texts;
+    });
 
+    EXPECT_EQ (commaDecimals, classic);
     EXPECT_TRUE (classic.contains ("1234.568"));
 }
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 
 namespace
@@ -281,27 +280,18 @@ TEST_F (ParameterLayoutTest, PlainParametersShowTheFrameworkText)
 TEST_F (ParameterLayoutTest, EveryTextIsTheSameUnderACommaDecimalLocale)
 {
     const float positions[] { 0.0f, 0.13f, 0.37f, 0.5f, 0.81f, 1.0f };
-    juce::StringArray classic;
-
-    for (const auto commaDecimals : { false, true })
+    const auto [classic, commaDecimals] = testSupport::inClassicThenCommaDecimalLocale ([&]
     {
-        std::optional<testSupport::CommaDecimalLocale> locale;
-
-        if (commaDecimals)
-            locale.emplace();
-
         juce::StringArray texts;
 
         for (auto* p : processor.getParameters())
             for (const auto position : positions)
                 texts.add (p->getName (64) + ": " + p->getText (position, 1024) + " / " + p->getText (position, 3));
 
-        if (commaDecimals)
-            EXPECT_EQ (texts.joinIntoString ("\n"), classic.joinIntoString ("\n"));
-        else
-            classic = texts;
-    }
+        return texts;
+    });
 
+    EXPECT_EQ (commaDecimals.joinIntoString ("\n"), classic.joinIntoString ("\n"));
     EXPECT_TRUE (classic.contains ("Low Bell: -3.1 / -3."));
 }
 

@@ -2,6 +2,7 @@
 
 #include <locale>
 #include <string>
+#include <utility>
 
 namespace testSupport
 {
@@ -27,4 +28,13 @@ private:
 
     std::locale previous;
 };
+
+/** What `make` gives in the classic locale, then under a comma-decimal one. */
+template <typename Make>
+auto inClassicThenCommaDecimalLocale (Make&& make)
+{
+    auto classic = make();
+    const CommaDecimalLocale commaDecimals;
+    return std::make_pair (std::move (classic), make());
+}
 } // namespace testSupport
