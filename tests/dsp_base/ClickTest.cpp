@@ -1,4 +1,5 @@
 #include "tests/dsp_base/BaseRateSupport.h"
+#include "tests/dsp_base/SineSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -60,41 +61,6 @@ const Movement movements[] {
     { "width", 100.0f, 150.0f, true, 200.0, {} },
 };
 
-// The largest step a sine may take is 2 A sin(π f / fs). A is taken as the largest amplitude
-// within one period either side, so that level changes the settings make are allowed for; each
-// amplitude comes from three neighbours, A² = (y[n]² - y[n-1] y[n+1]) / sin²(2π f / fs), which
-// for a sine is exact whatever the sampling phase and follows a sine whose level or phase glides.
-// The two estimates that straddle the step being judged are left out: a click would inflate them
-// and so excuse itself.
-float worstStepRatio (const std::vector<float>& samples, size_t from, double frequencyHz)
-{
-    const auto omega = 2.0 * 3.141592653589793 * frequencyHz / rate;
-    const auto stepPerAmplitude = 2.0 * std::sin (omega / 2.0);
-    const auto period = static_cast<size_t> (std::ceil (rate / frequencyHz));
-
-    std::vector<double> amplitude (samples.size(), 0.0);
-
-    for (size_t n = 1; n + 1 < samples.size(); ++n)
-    {
-        const auto y = static_cast<double> (samples[n]);
-        const auto product = static_cast<double> (samples[n - 1]) * static_cast<double> (samples[n + 1]);
-        amplitude[n] = std::sqrt (std::max (0.0, y * y - product)) / std::sin (omega);
-    }
-
-    auto worst = 0.0f;
-
-    for (auto i = from; i + period + 1 < samples.size(); ++i)
-    {
-        const auto begin = amplitude.begin();
-        const auto local = std::max (*std::max_element (begin + static_cast<long> (i - period), begin + static_cast<long> (i - 1)),
-                                     *std::max_element (begin + static_cast<long> (i + 1), begin + static_cast<long> (i + period)));
-        const auto step = std::abs (static_cast<double> (samples[i]) - static_cast<double> (samples[i - 1]));
-        worst = std::max (worst, static_cast<float> (step / (stepPerAmplitude * local)));
-    }
-
-    return worst;
-}
-
 TEST (BaseRateStages, MovingAnyControlWhileASinePlaysNeverSteps)
 {
     constexpr int numBlocks = 1200; // 1.6 s
@@ -149,7 +115,7 @@ TEST (BaseRateStages, MovingAnyControlWhileASinePlaysNeverSteps)
         const auto from = static_cast<size_t> (startBlock * blockSize - 2048);
 
         for (size_t c = 0; c < 2; ++c)
-            EXPECT_LT (worstStepRatio (output[c], from, movement.frequencyHz), 1.02f)
+            EXPECT_LT (worstStepRatio (output[c], from, movement.frequencyHz, rate), 1.02f)
                 << movement.parameter << " " << movement.from << " to " << movement.to << ", channel " << c;
     }
 }

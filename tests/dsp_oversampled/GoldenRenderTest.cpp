@@ -1,9 +1,8 @@
-#include "tests/support/ProcessorHarness.h"
+#include "tests/dsp_oversampled/GoldenRenders.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 // Short stored renders of the oversampled section, so that speed work can be shown to keep the
@@ -24,18 +23,12 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int preRollBlocks = 28;
 constexpr int storedBlocks = 10;
-constexpr double largestSampleDifference = 2.0e-3;    // -54 dBFS
-constexpr double differenceBelowRenderDb = 70.0;      // the difference's energy against the render's
-constexpr double levelToleranceDb = 0.5;              // per 10 ms, for the hard-driven tape
-constexpr int levelWindow = 480;
-
-enum class Comparison { samples, levels };
 
 struct GoldenCase
 {
     const char* name;
     int numChannels;
-    Comparison comparison;
+    GoldenComparison comparison;
     std::function<void (ProcessorHarness&)> settings;
     std::function<void (ProcessorHarness&, int block)> moves;
 };
@@ -43,8 +36,8 @@ struct GoldenCase
 void noMoves (ProcessorHarness&, int) {}
 
 const GoldenCase goldenCases[] {
-    { "defaults", 2, Comparison::samples, [] (ProcessorHarness&) {}, noMoves },
-    { "fet", 2, Comparison::samples, [] (ProcessorHarness& h)
+    { "defaults", 2, GoldenComparison::samples, [] (ProcessorHarness&) {}, noMoves },
+    { "fet", 2, GoldenComparison::samples, [] (ProcessorHarness& h)
         {
             h.set ("compressorMode", 1.0f);
             h.set ("compressorThreshold", -24.0f);
@@ -53,13 +46,13 @@ const GoldenCase goldenCases[] {
             h.set ("compressorRelease", 2.0f);
             h.set ("compressorMakeup", 3.0f);
         }, noMoves },
-    { "variMuLongRelease", 2, Comparison::samples, [] (ProcessorHarness& h)
+    { "variMuLongRelease", 2, GoldenComparison::samples, [] (ProcessorHarness& h)
         {
             h.set ("compressorThreshold", -30.0f);
             h.set ("compressorRelease", 6.0f);
             h.set ("tapeOn", 0.0f);
         }, noMoves },
-    { "cassetteUnderBiased", 2, Comparison::samples, [] (ProcessorHarness& h)
+    { "cassetteUnderBiased", 2, GoldenComparison::samples, [] (ProcessorHarness& h)
         {
             h.set ("compressorOn", 0.0f);
             h.set ("tapeType", 0.0f);
@@ -67,7 +60,7 @@ const GoldenCase goldenCases[] {
             h.set ("tapeBias", -60.0f);
             h.set ("wowFlutter", 100.0f);
         }, noMoves },
-    { "thirtyIpsOverBiasedMixed", 2, Comparison::samples, [] (ProcessorHarness& h)
+    { "thirtyIpsOverBiasedMixed", 2, GoldenComparison::samples, [] (ProcessorHarness& h)
         {
             h.set ("tapeType", 3.0f);
             h.set ("tapeSaturation", 25.0f);
@@ -76,7 +69,7 @@ const GoldenCase goldenCases[] {
             h.set ("compressorMix", 50.0f);
             h.set ("compressorThreshold", -18.0f);
         }, noMoves },
-    { "moving", 2, Comparison::samples, [] (ProcessorHarness& h) { h.set ("compressorThreshold", -20.0f); },
+    { "moving", 2, GoldenComparison::samples, [] (ProcessorHarness& h) { h.set ("compressorThreshold", -20.0f); },
         [] (ProcessorHarness& h, int block)
         {
             h.set ("tapeType", 3.0f * static_cast<float> (block % 19) / 18.0f);
@@ -86,7 +79,7 @@ const GoldenCase goldenCases[] {
             h.set ("tapeBias", block % 5 < 2 ? -40.0f : 30.0f);
             h.set ("wowFlutter", static_cast<float> ((block * 7) % 100));
         } },
-    { "mono", 1, Comparison::samples, [] (ProcessorHarness& h)
+    { "mono", 1, GoldenComparison::samples, [] (ProcessorHarness& h)
         {
             h.set ("compressorMode", 1.0f);
             h.set ("compressorThreshold", -20.0f);
@@ -94,7 +87,7 @@ const GoldenCase goldenCases[] {
             h.set ("tapeBias", -30.0f);
             h.set ("wowFlutter", 60.0f);
         }, noMoves },
-    { "hardDrivenTape", 2, Comparison::levels, [] (ProcessorHarness& h)
+    { "hardDrivenTape", 2, GoldenComparison::levels, [] (ProcessorHarness& h)
         {
             h.set ("compressorOn", 0.0f);
             h.set ("tapeType", 0.0f);
@@ -103,16 +96,6 @@ const GoldenCase goldenCases[] {
             h.set ("wowFlutter", 100.0f);
         }, noMoves },
 };
-
-double windowLevelDb (const float* samples)
-{
-    auto sum = 0.0;
-
-    for (int i = 0; i < levelWindow; ++i)
-        sum += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
-
-    return 10.0 * std::log10 (sum / levelWindow + 1.0e-20);
-}
 
 Channels inputFor (int numChannels, int numSamples)
 {
@@ -159,67 +142,12 @@ Channels render (const GoldenCase& goldenCase)
     return stored;
 }
 
-juce::File goldenFile (const char* name)
-{
-    return juce::File (BRANNOVAL_GOLDEN_DIR).getChildFile (juce::String (name) + ".f32");
-}
-
 TEST (OversampledSectionGolden, RendersMatchTheStoredOnes)
 {
-    const auto regenerate = std::getenv ("BRANNOVAL_REGENERATE_GOLDEN") != nullptr;
-
     for (const auto& goldenCase : goldenCases)
     {
         SCOPED_TRACE (goldenCase.name);
-        const auto rendered = render (goldenCase);
-        const auto file = goldenFile (goldenCase.name);
-
-        if (regenerate)
-        {
-            juce::MemoryBlock data;
-
-            for (const auto& channel : rendered)
-                data.append (channel.data(), channel.size() * sizeof (float));
-
-            file.getParentDirectory().createDirectory();
-            ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
-            continue;
-        }
-
-        juce::MemoryBlock stored;
-        ASSERT_TRUE (file.loadFileAsData (stored)) << file.getFullPathName();
-        const auto numSamples = rendered.front().size();
-        ASSERT_EQ (stored.getSize(), rendered.size() * numSamples * sizeof (float));
-
-        const auto* storedSamples = static_cast<const float*> (stored.getData());
-        auto largestDifference = 0.0, largestLevelDifferenceDb = 0.0, differenceEnergy = 0.0, renderEnergy = 0.0;
-
-        for (size_t c = 0; c < rendered.size(); ++c)
-        {
-            const auto* storedChannel = storedSamples + c * numSamples;
-
-            for (size_t i = 0; i < numSamples; ++i)
-            {
-                const auto difference = static_cast<double> (rendered[c][i]) - static_cast<double> (storedChannel[i]);
-                largestDifference = std::max (largestDifference, std::abs (difference));
-                differenceEnergy += difference * difference;
-                renderEnergy += static_cast<double> (rendered[c][i]) * static_cast<double> (rendered[c][i]);
-            }
-
-            for (size_t i = 0; i + levelWindow <= numSamples; i += levelWindow)
-                largestLevelDifferenceDb = std::max (largestLevelDifferenceDb,
-                                                     std::abs (windowLevelDb (rendered[c].data() + i) - windowLevelDb (storedChannel + i)));
-        }
-
-        if (goldenCase.comparison == Comparison::samples)
-        {
-            EXPECT_LT (largestDifference, largestSampleDifference);
-            EXPECT_GT (10.0 * std::log10 (renderEnergy / std::max (differenceEnergy, 1.0e-30)), differenceBelowRenderDb);
-        }
-        else
-        {
-            EXPECT_LT (largestLevelDifferenceDb, levelToleranceDb);
-        }
+        checkAgainstGolden (juce::File (BRANNOVAL_GOLDEN_DIR), goldenCase.name, render (goldenCase), goldenCase.comparison);
     }
 }
 
