@@ -126,19 +126,19 @@ INSTANTIATE_TEST_SUITE_P (EveryProgram, FactoryProgramLevel, testing::Range (0, 
 // ---------------------------------------------------------------------------------------------------
 // Stepping through every program while a sine plays, up from "Default" to the last and back down:
 // every block (faster than any glide), at about a switch's fade, and with every glide landed in
-// between. A click is a step larger than the sine's own at its local amplitude, as for a single
+// between; at -18 dBFS RMS and near full scale, where the compressors and the tape work hard. A click is a step larger than the sine's own at its local amplitude, as for a single
 // control moved on its own.
 
 struct Stepping
 {
     int blocksPerProgram;
+    float sineAmplitude;
 };
 
-const Stepping steppings[] { { 1 }, { 4 }, { 12 } };
+const Stepping steppings[] { { 1, 0.18f }, { 4, 0.18f }, { 12, 0.18f }, { 1, 0.9f }, { 4, 0.9f } };
 
 constexpr int steppingBlockSize = 256;
 constexpr double sineHz = 220.0;
-constexpr float sineAmplitude = 0.18f; // -18 dBFS RMS
 constexpr int blocksBeforeStepping = 40;
 constexpr int blocksAfterStepping = 40;
 
@@ -155,41 +155,47 @@ std::vector<int> programOrder()
     return order;
 }
 
+Channels renderWhileStepping (const Stepping& stepping, const std::vector<int>& order)
+{
+    ProcessorHarness harness (rate, steppingBlockSize);
+    const auto numBlocks = blocksBeforeStepping + static_cast<int> (order.size()) * stepping.blocksPerProgram + blocksAfterStepping;
+    const auto input = stereoSine (sineHz, rate, numBlocks * steppingBlockSize, stepping.sineAmplitude);
+    Channels output (2);
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const auto sinceStart = block - blocksBeforeStepping;
+        const auto step = static_cast<size_t> (sinceStart / stepping.blocksPerProgram);
+
+        if (sinceStart >= 0 && sinceStart % stepping.blocksPerProgram == 0 && step < order.size())
+            harness.processor().setCurrentProgram (order[step]);
+
+        const auto begin = static_cast<long> (block * steppingBlockSize);
+        const auto processed = harness.process (Channels { { input[0].begin() + begin, input[0].begin() + begin + steppingBlockSize },
+                                                           { input[1].begin() + begin, input[1].begin() + begin + steppingBlockSize } });
+
+        for (size_t c = 0; c < 2; ++c)
+            output[c].insert (output[c].end(), processed[c].begin(), processed[c].end());
+    }
+
+    return output;
+}
+
 TEST (FactoryProgramStepping, ChangingProgramsWhileASinePlaysNeverClicks)
 {
     const auto order = programOrder();
 
     for (const auto& stepping : steppings)
     {
-        ProcessorHarness harness (rate, steppingBlockSize);
-        const auto numBlocks = blocksBeforeStepping + static_cast<int> (order.size()) * stepping.blocksPerProgram + blocksAfterStepping;
-        const auto numSamples = numBlocks * steppingBlockSize;
-
-        const auto input = stereoSine (sineHz, rate, numSamples, sineAmplitude);
-        Channels output (2);
-
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            const auto sinceStart = block - blocksBeforeStepping;
-
-            if (sinceStart >= 0 && sinceStart % stepping.blocksPerProgram == 0
-                && static_cast<size_t> (sinceStart / stepping.blocksPerProgram) < order.size())
-                harness.processor().setCurrentProgram (order[static_cast<size_t> (sinceStart / stepping.blocksPerProgram)]);
-
-            const auto begin = static_cast<long> (block * steppingBlockSize);
-            const auto processed = harness.process (Channels { { input[0].begin() + begin, input[0].begin() + begin + steppingBlockSize },
-                                                               { input[1].begin() + begin, input[1].begin() + begin + steppingBlockSize } });
-
-            for (size_t c = 0; c < 2; ++c)
-                output[c].insert (output[c].end(), processed[c].begin(), processed[c].end());
-        }
-
+        const auto output = renderWhileStepping (stepping, order);
         EXPECT_TRUE (allFinite (output));
+
+        // From a little before the first change reaches the output.
         const auto from = static_cast<size_t> ((blocksBeforeStepping - 4) * steppingBlockSize);
 
         for (size_t c = 0; c < 2; ++c)
             EXPECT_LT (worstStepRatio (output[c], from, sineHz, rate), 1.02f)
-                << stepping.blocksPerProgram << " blocks per program, channel " << c;
+                << stepping.blocksPerProgram << " blocks per program, amplitude " << stepping.sineAmplitude << ", channel " << c;
     }
 }
 

@@ -6,6 +6,8 @@
 // A short stored render of the whole chain per factory program, so that speed work on any stage can
 // be shown to keep the output. Set BRANNOVAL_REGENERATE_GOLDEN=1 to write them anew (only on purpose:
 // after a change that is meant to change the sound). Each stored part holds a kick of the drum loop.
+// No program drives the tape hard enough to need the comparison by levels: GCC and clang builds
+// agree to within -95 dB.
 
 namespace brannoval::test
 {
@@ -15,13 +17,6 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int preRollBlocks = 20;
 constexpr int storedBlocks = 8;
-
-// The tape of this program is driven hard enough that its output is compared by short-time level
-// (see the oversampled section's stored renders).
-bool drivesTapeHard (const juce::String& programName)
-{
-    return programName == "Cassette Lo-Fi";
-}
 
 Channels render (int program)
 {
@@ -45,10 +40,9 @@ TEST (FactoryProgramGolden, WholeChainRendersMatchTheStoredOnes)
 
     for (int program = 0; program < processor.getNumPrograms(); ++program)
     {
-        const auto name = processor.getProgramName (program);
-        SCOPED_TRACE (name);
-        checkAgainstGolden (juce::File (BRANNOVAL_PROGRAM_GOLDEN_DIR), "program" + juce::String (program).paddedLeft ('0', 2), render (program),
-                            drivesTapeHard (name) ? GoldenComparison::levels : GoldenComparison::samples);
+        SCOPED_TRACE (processor.getProgramName (program));
+        checkAgainstGolden (juce::File (BRANNOVAL_PROGRAM_GOLDEN_DIR), "program" + juce::String (program).paddedLeft ('0', 2),
+                            render (program), GoldenComparison::samples);
     }
 }
 
