@@ -10,6 +10,7 @@ namespace
 {
     constexpr double lookaheadSeconds = 0.0015;
     constexpr double releaseSeconds = 0.06;
+    constexpr double switchOffFadeSeconds = 0.02;
     constexpr float largestReductionDb = 60.0f;
 }
 
@@ -29,6 +30,7 @@ void Limiter::prepare (double sampleRate)
     requiredGain.assign (ringSize, 1.0f);
     gainHistory.assign (ringSize, 1.0f);
     releaseCoefficient = static_cast<float> (std::exp (-1.0 / (releaseSeconds * sampleRate)));
+    switchOffStep = static_cast<float> (1.0 / (switchOffFadeSeconds * sampleRate));
     clear();
 }
 
@@ -98,16 +100,21 @@ void Limiter::processInactiveSample (float* const* channels, int numChannels, in
     const auto i = static_cast<size_t> (writeIndex);
     const auto next = static_cast<size_t> (nextIndex());
 
+    // A reduction still held when the limiter is switched off fades out over at most a switch's
+    // 20 ms, as the sections' switches do: dropped at once, it would click. After that the gain is
+    // exactly 1 and the signal passes the delay unchanged.
+    requiredGain[i] = 1.0f;
+    envelope = std::min (envelope + switchOffStep, 1.0f);
+    historySum += static_cast<double> (envelope) - static_cast<double> (gainHistory[i]);
+    gainHistory[i] = envelope;
+    const auto gain = std::min (static_cast<float> (historySum / static_cast<double> (lookahead + 1)), 1.0f);
+
     for (int c = 0; c < numChannels; ++c)
     {
         delayBuffers[c][i] = channels[c][sampleIndex];
-        channels[c][sampleIndex] = delayBuffers[c][next];
+        channels[c][sampleIndex] = delayBuffers[c][next] * gain;
     }
 
-    requiredGain[i] = 1.0f;
-    historySum += 1.0 - static_cast<double> (gainHistory[i]);
-    gainHistory[i] = 1.0f;
-    envelope = 1.0f;
     writeIndex = static_cast<int> (next);
 }
 

@@ -18,7 +18,8 @@ public:
     void clear() noexcept;
 
     /** Processes one chunk in place. When active, writes each sample's gain reduction in dB, and
-        returns the largest; when not, the audio only passes through the delay and 0 is returned. */
+        returns the largest; when not, the audio passes through the delay, a reduction still held
+        fades out, and 0 is returned. */
     float process (float* const* channels, int numChannels, int numSamples, float ceiling, bool active) noexcept;
 
     int getLookahead() const noexcept { return lookahead; }
@@ -36,6 +37,7 @@ private:
     double historySum = 0.0;
     float envelope = 1.0f;
     float releaseCoefficient = 0.0f;
+    float switchOffStep = 1.0f;
 };
 
 } // namespace brannoval

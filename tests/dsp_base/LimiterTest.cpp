@@ -1,5 +1,6 @@
 #include "engine/Limiter.h"
 #include "tests/dsp_base/BaseRateSupport.h"
+#include "tests/dsp_base/SineSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,40 @@ TEST (Limiter, ASteadySineAboveTheCeilingPeaksAtTheCeilingAndReportsTheReduction
     auto off = baseRateHarness ({ { "limit", -0.04f } });
     off.process (sine (1000.0, rate, 4800, 1.0f));
     EXPECT_EQ (off.processor().limiterGainReduction.load(), 0.0f);
+}
+
+TEST (Limiter, SwitchedOffWhileLimitingLetsTheReductionGoWithoutAStep)
+{
+    // A sine held 6 dB down, the limiter switched off (as a program without it is loaded) at
+    // moments spread over the sine's period: the reduction fades out within a switch's 20 ms.
+    constexpr int blockSize = 64;
+    constexpr double frequencyHz = 200.0;
+    constexpr int blocksBefore = 400;
+    constexpr int blocksAfter = 100;
+
+    for (const auto switchDelayBlocks : { 0, 1, 2, 3, 5 })
+    {
+        auto harness = baseRateHarness ({ { "limit", -12.0f } }, rate, blockSize);
+        const auto switchBlock = blocksBefore + switchDelayBlocks;
+        const auto input = sine (frequencyHz, rate, (switchBlock + blocksAfter) * blockSize, 0.5f);
+        std::vector<float> output;
+
+        for (int block = 0; block < switchBlock + blocksAfter; ++block)
+        {
+            if (block == switchBlock)
+                harness.set ("limit", 0.0f);
+
+            const auto begin = input.begin() + block * blockSize;
+            const auto processed = harness.process (std::vector<float> (begin, begin + blockSize))[0];
+            output.insert (output.end(), processed.begin(), processed.end());
+        }
+
+        const auto switchSample = static_cast<size_t> (switchBlock * blockSize);
+        EXPECT_LT (worstStepRatio (output, switchSample, frequencyHz, rate), 1.02f) << switchDelayBlocks;
+
+        const auto letGo = switchSample + static_cast<size_t> (harness.processor().getLatencySamples()) + static_cast<size_t> (0.025 * rate);
+        EXPECT_NEAR (peak (output.data() + letGo, static_cast<int> (output.size() - letGo)), 0.5f, 0.0025f) << switchDelayBlocks;
+    }
 }
 
 } // namespace
