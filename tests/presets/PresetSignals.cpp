@@ -31,10 +31,10 @@ std::vector<float> pinkSequence (int numSamples, juce::int64 seed)
 }
 } // namespace
 
-Channels pinkNoise (int numSamples, double rmsDbWanted)
+Channels pinkNoise (int numSamples, double levelDb)
 {
     Channels channels { pinkSequence (numSamples, 31), pinkSequence (numSamples, 32) };
-    const auto gain = static_cast<float> (std::pow (10.0, (rmsDbWanted - rmsDb (channels, 0, static_cast<size_t> (numSamples))) / 20.0));
+    const auto gain = static_cast<float> (std::pow (10.0, (levelDb - rmsDb (channels, 0, static_cast<size_t> (numSamples))) / 20.0));
 
     for (auto& channel : channels)
         for (auto& sample : channel)

@@ -6,7 +6,7 @@ namespace brannoval::test
 {
 
 /** Stereo pink noise (a different sequence per channel from fixed seeds) at the given RMS level. */
-Channels pinkNoise (int numSamples, double rmsDb);
+Channels pinkNoise (int numSamples, double levelDb);
 
 /** A drum loop that repeats every quarter second, the same on both channels but for the snare's
     noise: a decaying low sine with a falling pitch as the kick, a noise burst over a short tone as
