@@ -109,6 +109,7 @@ private:
 
     void restorePreset (const juce::String& name);
     void handleAsyncUpdate() override;
+    void reportParametersToLv2Host();
 
     // The frame.
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);

@@ -61,6 +61,9 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
 
     dryWritePos = 0;
     setLatencySamples (latency);
+
+    // The LV2 client listens to the parameters only once the processor is built, and prepares it then.
+    reportParametersToLv2Host();
 }
 
 void DruskStripAudioProcessor::setRampLengths()
