@@ -106,7 +106,7 @@ void DruskStripAudioProcessor::setCurrentProgram (int index)
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         presetManager.loadFactory (index);
-        reportParametersToLv2Host();
+        parameterReport.request();
         return;
     }
 
@@ -126,7 +126,7 @@ void DruskStripAudioProcessor::setCurrentProgram (int index)
             movedByProgramChange[i] = true;
 
     triggerAsyncUpdate();
-    reportParametersToLv2Host();
+    parameterReport.request();
 }
 
 void DruskStripAudioProcessor::handleAsyncUpdate()
@@ -197,19 +197,7 @@ void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     outputMeterMode = state->getStringAttribute (outputMeterAttribute) == "dBFS" ? 1 : 0;
     outputMeterSource = state->getStringAttribute (outputMeterSourceAttribute) == "IN" ? 1 : 0;
-    reportParametersToLv2Host();
-}
-
-// JUCE's LV2 client tells the host of a parameter only when its value moves, and an LV2 host knows
-// no value it was not told: after construction, a restored state and a program change it hears all.
-// Every parameter keeps its value; the client only sends what it already holds.
-void DruskStripAudioProcessor::reportParametersToLv2Host()
-{
-    if (wrapperType != wrapperType_LV2)
-        return;
-
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    parameterReport.request();
 }
 
 // By name, then by a factory preset's former name, then by a user preset file of that name.

@@ -63,7 +63,7 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
     setLatencySamples (latency);
 
     // The LV2 client listens to the parameters only once the processor is built, and prepares it then.
-    reportParametersToLv2Host();
+    parameterReport.request();
 }
 
 void DruskStripAudioProcessor::setRampLengths()
@@ -111,6 +111,7 @@ void DruskStripAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 void DruskStripAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     juce::ScopedNoDenormals noDenormals;
+    parameterReport.blockProcessed();
 
     const auto numWorkingChannels = applyChannelLayout (buffer);
 

@@ -58,16 +58,58 @@ namespace
         { "compressorRatio", 4.0f }, { "compressorMix", 100.0f }, { "limit", 0.0f }, { "width", 100.0f },
     };
 
-    TEST (Lv2ParameterReports, FirstRunReportsEveryParameterOnceAtItsDefault)
+    /** Runs blocks until the plug-in reports something, as a host keeps running it; empty after 10 s. */
+    Values runUntilReported (Lv2DirectHost& host)
+    {
+        for (int attempt = 0; attempt < 500; ++attempt)
+        {
+            if (auto reported = host.run(); ! reported.empty())
+                return reported;
+
+            juce::Thread::sleep (20);
+        }
+
+        return {};
+    }
+
+    TEST (Lv2ParameterReports, FirstRunReportsEveryParameterAtItsDefault)
     {
         Lv2DirectHost host (builtPlugin (PluginFormat::lv2), sampleRate, blockSize);
         ASSERT_TRUE (host.isReady());
 
-        expectEveryParameterReported (host.run(), defaults);
+        const auto first = host.run();
+        expectEveryParameterReported (first, defaults);
 
-        // Reported once: the host's own view of the values changes nothing, so nothing comes back.
-        for (int block = 0; block < 4; ++block)
-            EXPECT_TRUE (host.run().empty()) << "block " << block;
+        // What comes later repeats the same values: nothing moves and nothing echoes.
+        for (int block = 0; block < 20; ++block)
+        {
+            for (const auto& [id, value] : host.run())
+                EXPECT_EQ (value, first.at (id)) << id << " in block " << block;
+
+            juce::Thread::sleep (10);
+        }
+    }
+
+    // Ardour runs one block right after instantiating or restoring the plug-in, to measure its
+    // latency, and reads nothing the plug-in writes in it.
+    TEST (Lv2ParameterReports, HostThatDiscardsItsFirstBlockStillHearsEveryValue)
+    {
+        for (const auto restoresSavedState : { false, true })
+        {
+            SCOPED_TRACE (restoresSavedState ? "after restoring a state" : "after instantiation");
+            Lv2DirectHost host (builtPlugin (PluginFormat::lv2), sampleRate, blockSize);
+            ASSERT_TRUE (host.isReady());
+
+            if (restoresSavedState)
+            {
+                runUntilReported (host);
+                host.restoreState (savedStateFixture().loadFileAsString());
+            }
+
+            host.run();
+            const auto reported = runUntilReported (host);
+            expectEveryParameterReported (reported, restoresSavedState ? Values { { "lowCut", 3.5f }, { "width", 120.0f } } : defaults);
+        }
     }
 
     TEST (Lv2ParameterReports, StateSavedByAnEarlierBuildIsReportedWithEveryValueItHolds)
@@ -90,7 +132,6 @@ namespace
         };
 
         expectEveryParameterReported (host.run(), savedValues, defaults);
-        EXPECT_TRUE (host.run().empty());
     }
 
     TEST (Lv2ParameterReports, ProgramChangeReportsEveryParameter)
