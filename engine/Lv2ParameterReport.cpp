@@ -8,8 +8,8 @@ namespace
     constexpr int repeatCheckMs = 50;
 }
 
-Lv2ParameterReport::Lv2ParameterReport (juce::AudioProcessor& processorToReport)
-    : processor (processorToReport)
+Lv2ParameterReport::Lv2ParameterReport (juce::AudioProcessor& processorToReport) :
+    processor (processorToReport)
 {
 }
 

@@ -60,7 +60,7 @@ namespace
             auto* values = lilv_world_find_nodes (world, subject, node (predicate), nullptr);
 
             LILV_FOREACH (nodes, i, values)
-                found.emplace_back (lilv_node_as_string (lilv_nodes_get (values, i)));
+            found.emplace_back (lilv_node_as_string (lilv_nodes_get (values, i)));
 
             lilv_nodes_free (values);
             return found;

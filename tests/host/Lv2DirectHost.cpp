@@ -47,12 +47,14 @@ struct Lv2DirectHost::World
     ~World() { lilv_world_free (lilv); }
 };
 
-Lv2DirectHost::Lv2DirectHost (const juce::File& bundle, double sampleRate, int block)
-    : world (std::make_unique<World>()), blockSize (block)
+Lv2DirectHost::Lv2DirectHost (const juce::File& bundle, double sampleRate, int block) :
+    world (std::make_unique<World>()), blockSize (block)
 {
     auto& w = *world;
-    w.mapData = { this, [] (LV2_URID_Map_Handle self, const char* uri) { return static_cast<Lv2DirectHost*> (self)->map (uri); } };
-    w.unmapData = { this, [] (LV2_URID_Unmap_Handle self, LV2_URID urid) { return static_cast<Lv2DirectHost*> (self)->unmap (urid); } };
+    w.mapData = { this, [] (LV2_URID_Map_Handle self, const char* uri)
+                  { return static_cast<Lv2DirectHost*> (self)->map (uri); } };
+    w.unmapData = { this, [] (LV2_URID_Unmap_Handle self, LV2_URID urid)
+                    { return static_cast<Lv2DirectHost*> (self)->unmap (urid); } };
     w.maxBlockLength = blockSize;
 
     const auto intType = map (LV2_ATOM__Int);

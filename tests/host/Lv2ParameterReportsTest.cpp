@@ -38,9 +38,9 @@ namespace
 
             const auto listed = expected.find (id);
             const auto other = fallback.find (id);
-            const float* wanted = listed != expected.end() ? &listed->second
-                                : other != fallback.end()  ? &other->second
-                                                           : nullptr;
+            const float* wanted = listed != expected.end()  ? &listed->second
+                                  : other != fallback.end() ? &other->second
+                                                            : nullptr;
 
             if (wanted != nullptr)
             {
@@ -50,12 +50,31 @@ namespace
     }
 
     const Values defaults {
-        { "transientOn", 1.0f }, { "masterBypass", 0.0f }, { "punch", 0.0f }, { "lowCut", 0.0f }, { "highCut", 0.0f },
-        { "lowFreq", 2.0f }, { "lowGain", 0.0f }, { "lowMidFreq", 0.0f }, { "highMidFreq", 1.0f }, { "highShelfFreq", 2.0f },
-        { "compressorThreshold", 0.0f }, { "compressorAttack", 1.0f }, { "compressorRelease", 3.0f },
-        { "compressorMode", 0.0f }, { "tapeType", 2.0f }, { "tapeSaturation", 20.0f }, { "wowFlutter", 25.0f },
-        { "tapeMix", 100.0f }, { "lowShape", 0.5f }, { "lowMidQ", 0.8f }, { "transientPosition", 1.0f },
-        { "compressorRatio", 4.0f }, { "compressorMix", 100.0f }, { "limit", 0.0f }, { "width", 100.0f },
+        { "transientOn", 1.0f },
+        { "masterBypass", 0.0f },
+        { "punch", 0.0f },
+        { "lowCut", 0.0f },
+        { "highCut", 0.0f },
+        { "lowFreq", 2.0f },
+        { "lowGain", 0.0f },
+        { "lowMidFreq", 0.0f },
+        { "highMidFreq", 1.0f },
+        { "highShelfFreq", 2.0f },
+        { "compressorThreshold", 0.0f },
+        { "compressorAttack", 1.0f },
+        { "compressorRelease", 3.0f },
+        { "compressorMode", 0.0f },
+        { "tapeType", 2.0f },
+        { "tapeSaturation", 20.0f },
+        { "wowFlutter", 25.0f },
+        { "tapeMix", 100.0f },
+        { "lowShape", 0.5f },
+        { "lowMidQ", 0.8f },
+        { "transientPosition", 1.0f },
+        { "compressorRatio", 4.0f },
+        { "compressorMix", 100.0f },
+        { "limit", 0.0f },
+        { "width", 100.0f },
     };
 
     /** Runs blocks until the plug-in reports something, as a host keeps running it; empty after 10 s. */
@@ -63,7 +82,7 @@ namespace
     {
         for (int attempt = 0; attempt < 500; ++attempt)
         {
-            if (auto reported = host.run(); ! reported.empty())
+            if (auto reported = host.run(); !reported.empty())
                 return reported;
 
             juce::Thread::sleep (20);
@@ -124,11 +143,26 @@ namespace
 
         // Saved as the program "Kick" with eleven values then changed by hand.
         const Values savedValues {
-            { "lowCut", 3.5f }, { "highCut", 2.0f }, { "lowFreq", 1.0f }, { "lowGain", -4.5f }, { "lowMidFreq", 2.0f },
-            { "lowMidGain", -3.0f }, { "lowMidQ", 1.5f }, { "highMidFreq", 3.5f }, { "highMidGain", 2.0f },
-            { "punch", 35.0f }, { "compressorMode", 1.0f }, { "compressorThreshold", -14.0f }, { "compressorAttack", 5.0f },
-            { "compressorRelease", 1.0f }, { "compressorRatio", 8.0f }, { "tapeType", 1.0f }, { "tapeSaturation", 30.0f },
-            { "outputGain", -1.0f }, { "width", 120.0f }, { "transientPosition", 0.0f },
+            { "lowCut", 3.5f },
+            { "highCut", 2.0f },
+            { "lowFreq", 1.0f },
+            { "lowGain", -4.5f },
+            { "lowMidFreq", 2.0f },
+            { "lowMidGain", -3.0f },
+            { "lowMidQ", 1.5f },
+            { "highMidFreq", 3.5f },
+            { "highMidGain", 2.0f },
+            { "punch", 35.0f },
+            { "compressorMode", 1.0f },
+            { "compressorThreshold", -14.0f },
+            { "compressorAttack", 5.0f },
+            { "compressorRelease", 1.0f },
+            { "compressorRatio", 8.0f },
+            { "tapeType", 1.0f },
+            { "tapeSaturation", 30.0f },
+            { "outputGain", -1.0f },
+            { "width", 120.0f },
+            { "transientPosition", 0.0f },
         };
 
         expectEveryParameterReported (host.run(), savedValues, defaults);
@@ -143,10 +177,21 @@ namespace
         host.applyPreset ("Kick");
 
         const Values kick {
-            { "lowCut", 1.0f }, { "lowFreq", 1.0f }, { "lowGain", 3.0f }, { "lowMidFreq", 2.0f }, { "lowMidGain", -3.0f },
-            { "lowMidQ", 1.6f }, { "highMidFreq", 3.5f }, { "highMidGain", 2.0f }, { "punch", 20.0f },
-            { "compressorMode", 1.0f }, { "compressorThreshold", -14.0f }, { "compressorAttack", 5.0f },
-            { "compressorRelease", 1.0f }, { "tapeSaturation", 30.0f }, { "outputGain", -1.0f },
+            { "lowCut", 1.0f },
+            { "lowFreq", 1.0f },
+            { "lowGain", 3.0f },
+            { "lowMidFreq", 2.0f },
+            { "lowMidGain", -3.0f },
+            { "lowMidQ", 1.6f },
+            { "highMidFreq", 3.5f },
+            { "highMidGain", 2.0f },
+            { "punch", 20.0f },
+            { "compressorMode", 1.0f },
+            { "compressorThreshold", -14.0f },
+            { "compressorAttack", 5.0f },
+            { "compressorRelease", 1.0f },
+            { "tapeSaturation", 30.0f },
+            { "outputGain", -1.0f },
         };
 
         expectEveryParameterReported (host.run(), kick, defaults);

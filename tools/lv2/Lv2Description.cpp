@@ -36,8 +36,7 @@ namespace
     bool isTablePosition (const juce::AudioParameterFloat& parameter)
     {
         const auto& range = parameter.getNormalisableRange();
-        return parameter.getLabel().isEmpty() && range.start == 0.0f && range.interval == 0.0f
-            && range.end >= 2.0f && range.end == std::floor (range.end);
+        return parameter.getLabel().isEmpty() && range.start == 0.0f && range.interval == 0.0f && range.end >= 2.0f && range.end == std::floor (range.end);
     }
 
     // The values a host may list by name: a table's entries, and the ratios the faceplate prints.
@@ -61,8 +60,7 @@ namespace
         juce::StringArray points;
 
         for (const auto value : values)
-            points.add ("[\n\t\trdfs:label " + quoted (printer.getText (parameter.convertTo0to1 (value), 0))
-                        + " ;\n\t\trdf:value " + number (value) + "\n\t]");
+            points.add ("[\n\t\trdfs:label " + quoted (printer.getText (parameter.convertTo0to1 (value), 0)) + " ;\n\t\trdf:value " + number (value) + "\n\t]");
 
         return "\tlv2:scalePoint " + points.joinIntoString (" , ");
     }
@@ -75,7 +73,7 @@ namespace
         if (unit.isNotEmpty())
             statements.add ("\tunits:unit " + unit);
 
-        if (const auto values = namedValues (parameter); ! values.empty())
+        if (const auto values = namedValues (parameter); !values.empty())
             statements.add (scalePoints (parameter, values));
 
         if (statements.isEmpty())

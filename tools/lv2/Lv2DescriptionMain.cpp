@@ -10,7 +10,7 @@ namespace
 {
 bool rewrite (const juce::File& file, const std::function<juce::String (const juce::String&)>& change)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         std::cerr << "no " << file.getFullPathName() << '\n';
         return false;
@@ -40,11 +40,14 @@ int main (int argc, char** argv)
         return brannoval::lv2::describe (processor, uri);
     }();
 
-    const auto written = bundle.getChildFile (brannoval::lv2::descriptionFileName).replaceWithText (description, false, false, "\n")
-                      && rewrite (bundle.getChildFile ("manifest.ttl"), [&uri] (const juce::String& text) { return brannoval::lv2::withDescriptionListed (text, uri); })
-                      && rewrite (bundle.getChildFile ("dsp.ttl"), brannoval::lv2::withoutEmptyMailbox);
+    const auto listDescription = [&uri] (const juce::String& manifest)
+    { return brannoval::lv2::withDescriptionListed (manifest, uri); };
 
-    if (! written)
+    auto written = bundle.getChildFile (brannoval::lv2::descriptionFileName).replaceWithText (description, false, false, "\n");
+    written = written && rewrite (bundle.getChildFile ("manifest.ttl"), listDescription);
+    written = written && rewrite (bundle.getChildFile ("dsp.ttl"), brannoval::lv2::withoutEmptyMailbox);
+
+    if (!written)
     {
         std::cerr << "could not complete the LV2 description in " << bundle.getFullPathName() << '\n';
         return 1;
