@@ -121,7 +121,6 @@ void Lv2DirectHost::connectPorts()
 {
     auto* lilvInstance = static_cast<LilvInstance*> (instance);
     auto* audioPort = lilv_new_uri (world->lilv, LV2_CORE__AudioPort);
-    auto* inputPort = lilv_new_uri (world->lilv, LV2_CORE__InputPort);
 
     inputSequence.assign (sequenceWords, 0);
     outputSequence.assign (sequenceWords, 0);
@@ -147,12 +146,11 @@ void Lv2DirectHost::connectPorts()
         else if (symbol == "enabled")
             data = &enabled;
 
-        ASSERT_NE (data, nullptr) << "no buffer for port " << symbol << (lilv_port_is_a (world->plugin, port, inputPort) ? " (input)" : "");
+        EXPECT_NE (data, nullptr) << "no buffer for the port " << symbol;
         lilv_instance_connect_port (lilvInstance, index, data);
     }
 
     lilv_node_free (audioPort);
-    lilv_node_free (inputPort);
 }
 
 std::map<juce::String, float> Lv2DirectHost::run()

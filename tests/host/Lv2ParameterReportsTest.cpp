@@ -21,7 +21,7 @@ namespace
         return juce::File (BRANNOVAL_HOST_FIXTURES_DIR).getChildFile ("lv2-state-saved-by-1.2.0.ttl");
     }
 
-    /** Every parameter is reported once, and those listed with these values; the rest keep `fallback`. */
+    /** Every parameter is reported: those listed with these values, the rest with their `fallback` ones. */
     void expectEveryParameterReported (const Values& reported, const Values& expected, const Values& fallback = {})
     {
         EXPECT_EQ (reported.size(), size_t { 47 });
