@@ -38,7 +38,8 @@ void Lv2ParameterReport::timerCallback()
 {
     const juce::ScopedLock scope (lock);
 
-    if (blocksProcessed.load() == blocksAtRequest)
+    // Two blocks begun: the first, which the host may have discarded, is over.
+    if (blocksProcessed.load() < blocksAtRequest + 2)
         return;
 
     stopTimer();
