@@ -106,6 +106,7 @@ void DruskStripAudioProcessor::setCurrentProgram (int index)
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         presetManager.loadFactory (index);
+        parameterReport.request();
         return;
     }
 
@@ -125,6 +126,7 @@ void DruskStripAudioProcessor::setCurrentProgram (int index)
             movedByProgramChange[i] = true;
 
     triggerAsyncUpdate();
+    parameterReport.request();
 }
 
 void DruskStripAudioProcessor::handleAsyncUpdate()
@@ -195,6 +197,7 @@ void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     outputMeterMode = state->getStringAttribute (outputMeterAttribute) == "dBFS" ? 1 : 0;
     outputMeterSource = state->getStringAttribute (outputMeterSourceAttribute) == "IN" ? 1 : 0;
+    parameterReport.request();
 }
 
 // By name, then by a factory preset's former name, then by a user preset file of that name.

@@ -9,6 +9,7 @@
 #include "engine/EqBand.h"
 #include "engine/FetCompressor.h"
 #include "engine/Limiter.h"
+#include "engine/Lv2ParameterReport.h"
 #include "engine/ParameterIds.h"
 #include "engine/Ramp.h"
 #include "engine/StereoWidth.h"
@@ -152,6 +153,8 @@ private:
     std::array<std::atomic<float>*, brannoval::numParameters> parameterValues {};
     /** Parameters a host program change moved that the host has not yet been told of. */
     std::array<std::atomic<bool>, brannoval::numParameters> movedByProgramChange {};
+    /** Every value, for an LV2 host: after construction, a restored state and a program change. */
+    brannoval::Lv2ParameterReport parameterReport { *this };
 
     double sampleRate = 44100.0;
     double oversampledRate = 4.0 * 44100.0;

@@ -61,6 +61,9 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
 
     dryWritePos = 0;
     setLatencySamples (latency);
+
+    // The LV2 client listens to the parameters only once the processor is built, and prepares it then.
+    parameterReport.request();
 }
 
 void DruskStripAudioProcessor::setRampLengths()
@@ -108,6 +111,7 @@ void DruskStripAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 void DruskStripAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     juce::ScopedNoDenormals noDenormals;
+    parameterReport.blockProcessed();
 
     const auto numWorkingChannels = applyChannelLayout (buffer);
 

@@ -7,6 +7,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/EqSection.cpp
     engine/FetCompressor.cpp
     engine/Limiter.cpp
+    engine/Lv2ParameterReport.cpp
     engine/NumberText.cpp
     engine/OversampledSection.cpp
     engine/ParameterLayout.cpp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** What the LV2 bundle says beyond JUCE's generated description: the plug-in's classes, the units
+    of the parameters that have one and the named values of the table parameters, all read from the
+    live processor's parameters. */
+namespace brannoval::lv2
+{
+
+/** The file beside JUCE's own, which the manifest names. */
+inline constexpr const char* descriptionFileName = "description.ttl";
+
+/** The Turtle text of the extra description for the plug-in with this URI. */
+juce::String describe (const juce::AudioProcessor& processor, const juce::String& pluginUri);
+
+/** The manifest with the extra description named as more data on the plug-in (once). */
+juce::String withDescriptionListed (const juce::String& manifest, const juce::String& pluginUri);
+
+/** JUCE's dsp.ttl without the maintainer's e-mail it writes empty, which hosts read as the file itself. */
+juce::String withoutEmptyMailbox (const juce::String& dspDescription);
+
+} // namespace brannoval::lv2
