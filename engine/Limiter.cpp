@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brannoval
 {
@@ -11,6 +12,22 @@ namespace
     constexpr double lookaheadSeconds = 0.0015;
     constexpr double releaseSeconds = 0.06;
     constexpr float largestReductionDb = 60.0f;
+
+    // Switched off, the gain recovers with the same time constant but toward a target a little above
+    // 1, so that it arrives at exactly 1 without a step: even from a full reduction within four time
+    // constants (1 + 1 / (e^4 - 1) is that target).
+    constexpr float offReleaseTarget = 1.0186574f;
+
+    // What a sample that entered while the limiter was off is clamped to.
+    constexpr float noCeiling = std::numeric_limits<float>::max();
+
+    float reductionDbFor (float gain) noexcept
+    {
+        if (gain <= 0.0f)
+            return largestReductionDb;
+
+        return -std::max (20.0f * std::log10 (gain), -largestReductionDb);
+    }
 }
 
 int Limiter::lookaheadFor (double sampleRate) noexcept
@@ -27,6 +44,7 @@ void Limiter::prepare (double sampleRate)
         buffer.assign (ringSize, 0.0f);
 
     requiredGain.assign (ringSize, 1.0f);
+    entryCeilings.assign (ringSize, noCeiling);
     gainHistory.assign (ringSize, 1.0f);
     releaseCoefficient = static_cast<float> (std::exp (-1.0 / (releaseSeconds * sampleRate)));
     clear();
@@ -38,28 +56,30 @@ void Limiter::clear() noexcept
         std::fill (buffer.begin(), buffer.end(), 0.0f);
 
     std::fill (requiredGain.begin(), requiredGain.end(), 1.0f);
+    std::fill (entryCeilings.begin(), entryCeilings.end(), noCeiling);
     std::fill (gainHistory.begin(), gainHistory.end(), 1.0f);
     historySum = static_cast<double> (lookahead + 1);
     envelope = 1.0f;
     writeIndex = 0;
+    released = true;
 }
 
 float Limiter::process (float* const* channels, int numChannels, int numSamples, float ceiling, bool active) noexcept
 {
-    auto largestReduction = 0.0f;
+    auto smallestGain = 1.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (active)
-            largestReduction = std::max (largestReduction, processActiveSample (channels, numChannels, i, ceiling));
+        if (active || ! released)
+            smallestGain = std::min (smallestGain, processLimitingSample (channels, numChannels, i, ceiling, active));
         else
-            processInactiveSample (channels, numChannels, i);
+            processDelaySample (channels, numChannels, i);
     }
 
-    return largestReduction;
+    return active ? reductionDbFor (smallestGain) : 0.0f;
 }
 
-float Limiter::processActiveSample (float* const* channels, int numChannels, int sampleIndex, float ceiling) noexcept
+float Limiter::processLimitingSample (float* const* channels, int numChannels, int sampleIndex, float ceiling, bool active) noexcept
 {
     const auto i = static_cast<size_t> (writeIndex);
     const auto next = static_cast<size_t> (nextIndex());
@@ -72,28 +92,35 @@ float Limiter::processActiveSample (float* const* channels, int numChannels, int
         peak = std::max (peak, std::abs (input));
     }
 
-    requiredGain[i] = peak > ceiling ? ceiling / peak : 1.0f;
+    requiredGain[i] = active && peak > ceiling ? ceiling / peak : 1.0f;
+    entryCeilings[i] = active ? ceiling : noCeiling;
     const auto smallestGain = std::min (1.0f, *std::min_element (requiredGain.begin(), requiredGain.end()));
 
-    envelope = std::min (1.0f - (1.0f - envelope) * releaseCoefficient, smallestGain);
+    const auto recovered = active ? 1.0f - (1.0f - envelope) * releaseCoefficient
+                                  : std::min (1.0f, offReleaseTarget - (offReleaseTarget - envelope) * releaseCoefficient);
+    envelope = std::min (recovered, smallestGain);
 
     // Differences taken in double so that the running sum never drifts from the history it sums.
     historySum += static_cast<double> (envelope) - static_cast<double> (gainHistory[i]);
     gainHistory[i] = envelope;
     const auto gain = std::min (static_cast<float> (historySum / static_cast<double> (lookahead + 1)), 1.0f);
 
+    // Clamped to the ceiling the sample entered with: the gain already in the delay was worked out
+    // for that one, so a ceiling lowered since then is not clipped into it.
+    const auto exitCeiling = entryCeilings[next];
+
     for (int c = 0; c < numChannels; ++c)
-        channels[c][sampleIndex] = std::clamp (delayBuffers[c][next] * gain, -ceiling, ceiling);
+        channels[c][sampleIndex] = std::clamp (delayBuffers[c][next] * gain, -exitCeiling, exitCeiling);
 
     writeIndex = static_cast<int> (next);
 
-    if (gain <= 0.0f)
-        return largestReductionDb;
-
-    return -std::max (20.0f * std::log10 (gain), -largestReductionDb);
+    // Every required gain in the window is 1 and the averaged gain has arrived at 1, and stays
+    // there while nothing needs reducing: the plain delay gives the very same samples.
+    released = envelope == 1.0f && gain == 1.0f;
+    return gain;
 }
 
-void Limiter::processInactiveSample (float* const* channels, int numChannels, int sampleIndex) noexcept
+void Limiter::processDelaySample (float* const* channels, int numChannels, int sampleIndex) noexcept
 {
     const auto i = static_cast<size_t> (writeIndex);
     const auto next = static_cast<size_t> (nextIndex());
@@ -105,6 +132,7 @@ void Limiter::processInactiveSample (float* const* channels, int numChannels, in
     }
 
     requiredGain[i] = 1.0f;
+    entryCeilings[i] = noCeiling;
     historySum += 1.0 - static_cast<double> (gainHistory[i]);
     gainHistory[i] = 1.0f;
     envelope = 1.0f;
