@@ -43,7 +43,7 @@ void Limiter::prepare (double sampleRate)
     for (auto& buffer : delayBuffers)
         buffer.assign (ringSize, 0.0f);
 
-    requiredGain.assign (ringSize, 1.0f);
+    requiredGain.prepare (lookahead + 1);
     entryCeilings.assign (ringSize, noCeiling);
     gainHistory.assign (ringSize, 1.0f);
     releaseCoefficient = static_cast<float> (std::exp (-1.0 / (releaseSeconds * sampleRate)));
@@ -55,7 +55,7 @@ void Limiter::clear() noexcept
     for (auto& buffer : delayBuffers)
         std::fill (buffer.begin(), buffer.end(), 0.0f);
 
-    std::fill (requiredGain.begin(), requiredGain.end(), 1.0f);
+    requiredGain.clear();
     std::fill (entryCeilings.begin(), entryCeilings.end(), noCeiling);
     std::fill (gainHistory.begin(), gainHistory.end(), 1.0f);
     historySum = static_cast<double> (lookahead + 1);
@@ -92,9 +92,8 @@ float Limiter::processLimitingSample (float* const* channels, int numChannels, i
         peak = std::max (peak, std::abs (input));
     }
 
-    requiredGain[i] = active && peak > ceiling ? ceiling / peak : 1.0f;
     entryCeilings[i] = active ? ceiling : noCeiling;
-    const auto smallestGain = std::min (1.0f, *std::min_element (requiredGain.begin(), requiredGain.end()));
+    const auto smallestGain = std::min (1.0f, requiredGain.push (active && peak > ceiling ? ceiling / peak : 1.0f));
 
     const auto recovered = active ? 1.0f - (1.0f - envelope) * releaseCoefficient
                                   : std::min (1.0f, offReleaseTarget - (offReleaseTarget - envelope) * releaseCoefficient);
@@ -131,7 +130,8 @@ void Limiter::processDelaySample (float* const* channels, int numChannels, int s
         channels[c][sampleIndex] = delayBuffers[c][next];
     }
 
-    requiredGain[i] = 1.0f;
+    // The window of required gains is left alone: it holds only ones here, and the next pushed
+    // value, never above 1, sweeps them out.
     entryCeilings[i] = noCeiling;
     historySum += 1.0 - static_cast<double> (gainHistory[i]);
     gainHistory[i] = 1.0f;

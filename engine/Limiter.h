@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SlidingMinimum.h"
+
 #include <vector>
 
 namespace brannoval
@@ -35,7 +37,7 @@ private:
 
     int lookahead = 1;
     std::vector<float> delayBuffers[2];
-    std::vector<float> requiredGain;
+    SlidingMinimum requiredGain;
     std::vector<float> entryCeilings;
     std::vector<float> gainHistory;
     int writeIndex = 0;
