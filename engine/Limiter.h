@@ -22,8 +22,9 @@ public:
     void prepare (double sampleRate);
     void clear() noexcept;
 
-    /** Processes one chunk in place. When active, writes each sample's gain reduction in dB, and
-        returns the largest; when not, the audio only passes through the delay and 0 is returned. */
+    /** Processes one chunk in place. When active, returns the chunk's largest gain reduction in dB;
+        when not, returns 0, and once a reduction still held has been released the audio only passes
+        through the delay. */
     float process (float* const* channels, int numChannels, int numSamples, float ceiling, bool active) noexcept;
 
     int getLookahead() const noexcept { return lookahead; }
