@@ -23,7 +23,8 @@ namespace
         return static_cast<float> (std::exp (-1.0 / (seconds * sampleRate)));
     }
 
-    // 20 log10 (2): decibels in terms of base-2 logarithms, which cost far less per sample.
+    // 20 log10 (2): the gain goes from and to decibels through base-2 logarithms and powers, as
+    // exp2 costs far less per sample than pow (10, x).
     constexpr float decibelsPerDoubling = 6.0205999f;
 
     float onePole (float envelope, float peak, float coefficient) noexcept

@@ -30,9 +30,9 @@ TEST (SlidingMinimum, EveryPushGivesTheSmallestOfTheLastWindowOfValues)
             }
 
             const auto run = (n / 400) % 3;
-            const auto value = run == 0 ? static_cast<float> (random.nextInt (8)) / 8.0f
-                             : run == 1 ? static_cast<float> (n % 400) / 400.0f
-                                        : 1.0f - static_cast<float> (n % 400) / 400.0f;
+            const auto value = run == 0   ? static_cast<float> (random.nextInt (8)) / 8.0f
+                               : run == 1 ? static_cast<float> (n % 400) / 400.0f
+                                          : 1.0f - static_cast<float> (n % 400) / 400.0f;
             pushed.push_back (value);
 
             const auto from = pushed.size() - std::min (pushed.size(), static_cast<size_t> (windowLength));
