@@ -14,8 +14,9 @@ namespace
     constexpr float largestReductionDb = 60.0f;
 
     // Switched off, the gain recovers with the same time constant but toward a target a little above
-    // 1, so that it arrives at exactly 1 without a step: even from a full reduction within four time
-    // constants (1 + 1 / (e^4 - 1) is that target).
+    // 1, so that it arrives at exactly 1 without a step: even from a full reduction the envelope
+    // gets there in four time constants (1 + 1 / (e^4 - 1) is that target), the average one
+    // look-ahead later.
     constexpr float offReleaseTarget = 1.0186574f;
 
     // What a sample that entered while the limiter was off is clamped to.
