@@ -23,16 +23,26 @@ namespace
         return static_cast<float> (std::exp (-1.0 / (seconds * sampleRate)));
     }
 
+    // 20 log10 (2): the gain goes from and to decibels through base-2 logarithms and powers, as
+    // exp2 costs far less per sample than pow (10, x).
+    constexpr float decibelsPerDoubling = 6.0205999f;
+
     float onePole (float envelope, float peak, float coefficient) noexcept
     {
         return envelope * coefficient + peak * (1.0f - coefficient);
     }
 
-    // How far one envelope stands above another, in dB, never below 0.
+    // How far one envelope stands above another, in dB, never below 0; no logarithm is needed when
+    // it does not stand above.
     float excessDb (float upper, float lower) noexcept
     {
-        const auto ratioDb = std::max (20.0f * std::log10 ((upper + envelopeOffset) / (lower + envelopeOffset)), -100.0f);
-        return std::max (0.0f, ratioDb);
+        const auto ratio = (upper + envelopeOffset) / (lower + envelopeOffset);
+        return ratio > 1.0f ? decibelsPerDoubling * std::log2 (ratio) : 0.0f;
+    }
+
+    float gainForDecibels (float decibels) noexcept
+    {
+        return std::exp2 (decibels / decibelsPerDoubling);
     }
 }
 
@@ -57,8 +67,9 @@ void TransientShaper::follow (float peak) noexcept
 
 float TransientShaper::gainDb (float punch, float sustain) const noexcept
 {
-    const auto attack = excessDb (fastEnvelope, slowEnvelope);
-    const auto tail = excessDb (longEnvelope, fastEnvelope);
+    // A term whose knob stands at 0 adds nothing, so its envelopes need not be compared.
+    const auto attack = punch != 0.0f ? excessDb (fastEnvelope, slowEnvelope) : 0.0f;
+    const auto tail = sustain != 0.0f ? excessDb (longEnvelope, fastEnvelope) : 0.0f;
     return std::clamp (punchScale * punch * attack + sustainScale * sustain * tail, largestCutDb, largestBoostDb);
 }
 
@@ -89,8 +100,13 @@ void DruskStripAudioProcessor::processTransient (float* const* channels, int num
         const auto punch = punchRamp.getNextValue();
         const auto sustain = sustainRamp.getNextValue();
 
-        // One gain for every channel keeps the stereo image still.
-        const auto gain = std::pow (10.0f, transientShaper.gainDb (punch, sustain) * on * fade / 20.0f);
+        // One gain for every channel keeps the stereo image still; at 0 dB the samples stay as they are.
+        const auto gainDb = transientShaper.gainDb (punch, sustain) * on * fade;
+
+        if (gainDb == 0.0f)
+            continue;
+
+        const auto gain = brannoval::gainForDecibels (gainDb);
 
         for (int c = 0; c < numWorkingChannels; ++c)
             channels[c][i] *= gain;

@@ -59,6 +59,8 @@ const Movement movements[] {
     // Width.
     { "width", 0.0f, 150.0f, false, 200.0, {} },
     { "width", 100.0f, 150.0f, true, 200.0, {} },
+    // Limiter, switched on and off with its ceiling far below the sine.
+    { "limit", 0.0f, -12.0f, true, 1000.0, {} },
 };
 
 TEST (BaseRateStages, MovingAnyControlWhileASinePlaysNeverSteps)

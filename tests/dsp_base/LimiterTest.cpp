@@ -152,6 +152,81 @@ TEST (Limiter, NoSampleEverPassesTheCeiling)
     }
 }
 
+TEST (Limiter, MovingTheLimitNeitherStepsNorClipsNorPassesTheCeilingThatAppliedToASample)
+{
+    // A 1 kHz sine whose peaks fall on samples; "limit" moves at a block edge. The samples already
+    // in the look-ahead then leave under the ceiling they entered with, the later ones under the
+    // new one (none while the limiter is off). Clipping shows as runs of samples on the ceiling,
+    // where a limited sine has at most one per half cycle.
+    struct Case
+    {
+        double sampleRate;
+        float fromDb, toDb, amplitude;
+    };
+
+    const Case cases[] {
+        { 48000.0, -6.0f, 0.0f, 1.0f }, // switched off while reducing
+        { 192000.0, -6.0f, 0.0f, 1.0f },
+        { 48000.0, 0.0f, -12.0f, 0.708f }, // switched on far below the signal
+        { 192000.0, 0.0f, -12.0f, 0.708f },
+        { 48000.0, -3.0f, -12.0f, 1.0f }, // lowered while reducing
+        { 192000.0, -3.0f, -12.0f, 1.0f },
+    };
+
+    constexpr double frequency = 1000.0;
+    constexpr int blockSize = 256;
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.fromDb) + " to " + juce::String (c.toDb) + " dB at " + juce::String (c.sampleRate);
+        const auto period = static_cast<size_t> (c.sampleRate / frequency);
+        const auto switchAt = static_cast<size_t> (c.sampleRate / 4.0) / blockSize * blockSize;
+        const auto lookahead = static_cast<size_t> (brannoval::Limiter::lookaheadFor (c.sampleRate));
+        const auto input = sine (frequency, c.sampleRate, static_cast<int> (switchAt + period * 300), c.amplitude);
+
+        auto harness = baseRateHarness ({ { "limit", c.fromDb } }, c.sampleRate, blockSize);
+        const auto ceilingNow = [&harness] { return harness.get ("limit") < -0.05f ? std::pow (10.0f, harness.get ("limit") / 20.0f) : 0.0f; };
+        const auto before = ceilingNow();
+        auto output = harness.process (std::vector<float> (input.begin(), input.begin() + static_cast<long> (switchAt)))[0];
+        harness.set ("limit", c.toDb);
+        const auto after = ceilingNow();
+        const auto rest = harness.process (std::vector<float> (input.begin() + static_cast<long> (switchAt), input.end()))[0];
+        output.insert (output.end(), rest.begin(), rest.end());
+
+        const auto appliedCeiling = [&] (size_t n) { return n < switchAt + lookahead ? before : after; };
+        const auto sitsOn = [] (float sample, float ceiling) { return ceiling > 0.0f && std::abs (sample) >= ceiling * (1.0f - 1.0e-5f) && std::abs (sample) <= ceiling * (1.0f + 1.0e-6f); };
+        auto passing = 0, onCeiling = 0;
+
+        for (auto n = switchAt - period; n < output.size(); ++n)
+        {
+            const auto ceiling = appliedCeiling (n);
+
+            if (ceiling > 0.0f && std::abs (output[n]) > ceiling * (1.0f + 1.0e-6f))
+                ++passing;
+
+            if (n >= switchAt && n < switchAt + lookahead + 2 * period && (sitsOn (output[n], before) || sitsOn (output[n], after)))
+                ++onCeiling;
+        }
+
+        EXPECT_EQ (passing, 0) << name;
+        EXPECT_LE (onCeiling, static_cast<int> (2 * (lookahead + 2 * period) / period) + 1) << name;
+
+        const auto from = switchAt - period;
+        const auto sineStep = 2.0f * std::sin (3.14159265f * static_cast<float> (frequency / c.sampleRate));
+        const auto loudest = peak (output.data() + from, static_cast<int> (output.size() - from));
+        EXPECT_LE (largestStep (output.data() + from, static_cast<int> (output.size() - from)), 1.02f * sineStep * loudest) << name;
+
+        // One release time constant after the last old sample has left: a new ceiling is met at
+        // once; without one the gain has made up 1 - 1/e of its reduction.
+        const auto atTimeConstant = switchAt + lookahead + static_cast<size_t> (0.06 * c.sampleRate);
+        const auto level = peak (output.data() + atTimeConstant - period / 2, static_cast<int> (period));
+        const auto heldGain = std::min (1.0f, before / c.amplitude);
+        const auto expected = after > 0.0f ? std::min (c.amplitude, after) : c.amplitude * (1.0f - (1.0f - heldGain) / std::exp (1.0f));
+        EXPECT_NEAR (level, expected, 0.02f * c.amplitude) << name;
+        EXPECT_NEAR (peak (output.data() + output.size() - period, static_cast<int> (period)), after > 0.0f ? std::min (c.amplitude, after) : c.amplitude, 1.0e-3f) << name;
+    }
+}
+
 TEST (Limiter, LatencyIsTheSameWithTheLimiterOnOrOff)
 {
     for (const auto sampleRate : { 44100.0, 48000.0 })
