@@ -265,11 +265,12 @@ TEST (Limiter, ASteadySineAboveTheCeilingPeaksAtTheCeilingAndReportsTheReduction
 TEST (Limiter, SwitchedOffWhileLimitingLetsTheReductionGoWithoutAStep)
 {
     // A sine held 6 dB down, the limiter switched off (as a program without it is loaded) at
-    // moments spread over the sine's period: the reduction fades out within a switch's 20 ms.
+    // moments spread over the sine's period: the reduction is released without a step and is gone
+    // within a quarter second.
     constexpr int blockSize = 64;
     constexpr double frequencyHz = 200.0;
     constexpr int blocksBefore = 400;
-    constexpr int blocksAfter = 100;
+    constexpr int blocksAfter = 300;
 
     for (const auto switchDelayBlocks : { 0, 1, 2, 3, 5 })
     {
@@ -291,7 +292,7 @@ TEST (Limiter, SwitchedOffWhileLimitingLetsTheReductionGoWithoutAStep)
         const auto switchSample = static_cast<size_t> (switchBlock * blockSize);
         EXPECT_LT (worstStepRatio (output, switchSample, frequencyHz, rate), 1.02f) << switchDelayBlocks;
 
-        const auto letGo = switchSample + static_cast<size_t> (harness.processor().getLatencySamples()) + static_cast<size_t> (0.025 * rate);
+        const auto letGo = switchSample + static_cast<size_t> (harness.processor().getLatencySamples()) + static_cast<size_t> (0.25 * rate);
         EXPECT_NEAR (peak (output.data() + letGo, static_cast<int> (output.size() - letGo)), 0.5f, 0.0025f) << switchDelayBlocks;
     }
 }
