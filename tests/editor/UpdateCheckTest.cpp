@@ -866,8 +866,7 @@ TEST_F (UpdateNoticeTest, TheLineBrightensWhileThePointerIsOverIt)
     tolerateBareXServer();
     check.updateAvailable = true;
     notice.setTopLeftPosition (100, 100);
-    notice.addToDesktop (0);
-    notice.setVisible (true);
+    ASSERT_TRUE (showOnScreen (notice));
     auto* peer = notice.getPeer();
     ASSERT_NE (peer, nullptr);
 

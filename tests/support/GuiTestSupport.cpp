@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "XServerWindows.h"
+
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -176,6 +178,21 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
     }
 
     return true;
+}
+
+bool showOnScreen (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    auto* handle = peer->getNativeHandle();
+    const auto shown = pumpUntil ([handle] { return isViewableOnServer (handle); }, 10000);
+    pumpMessages();
+    return shown;
 }
 
 DruskStripAudioProcessorEditor::Faceplate& faceplateOf (juce::Component& editor)

@@ -60,6 +60,11 @@ private:
     bool held = false;
 };
 
+/** Puts a component on the desktop as a window of its own, waits until the X server shows it and
+    handles the events that showing sent; false when the server did not show it in time. Only then
+    may a test move the pointer over it or give it the keyboard focus. */
+bool showOnScreen (juce::Component& window);
+
 /** Runs the message loop until nothing is pending, and on for at least `forMs` milliseconds. */
 void pumpMessages (int forMs = 0);
 
