@@ -419,8 +419,7 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
     auto& k = knob ("lowGain");
     parameter ("lowDynamic").setValueNotifyingHost (1.0f);
 
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    mouse.setScreenPosition (k.localPointToGlobal (capCentre (k)));
+    ASSERT_TRUE (movePointerTo (k.localPointToGlobal (capCentre (k)).roundToInt()));
     pumpUntil ([&k] { return k.isMouseOver (true); }, settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
     tick();

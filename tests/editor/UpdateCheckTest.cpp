@@ -871,19 +871,11 @@ TEST_F (UpdateNoticeTest, TheLineBrightensWhileThePointerIsOverIt)
     ASSERT_NE (peer, nullptr);
 
     // The pointer really moves on the display, and the window system reports each move to the window.
-    const auto movePointerTo = [&] (juce::Point<int> screenPosition)
-    {
-        juce::Desktop::setMousePosition (screenPosition);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screenPosition - notice.getScreenPosition()).toFloat(), {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
-
-    movePointerTo ({ 130, 110 });
+    ASSERT_TRUE (movePointerTo ({ 130, 110 }));
     ASSERT_TRUE (notice.isMouseOver (false));
     EXPECT_EQ (inkOf (notice).strongest.getARGB(), 0xffecb965u);
 
-    movePointerTo ({ 600, 400 });
+    ASSERT_TRUE (movePointerTo ({ 600, 400 }));
     ASSERT_FALSE (notice.isMouseOver (false));
     EXPECT_EQ (inkOf (notice).strongest.getARGB(), 0xffe8a83fu);
 

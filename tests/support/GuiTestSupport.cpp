@@ -1,6 +1,6 @@
 #include "GuiTestSupport.h"
 
-#include "XServerWindows.h"
+#include "XServerCalls.h"
 
 #include <dlfcn.h>
 #include <stdexcept>
@@ -193,6 +193,15 @@ bool showOnScreen (juce::Component& window)
     const auto shown = pumpUntil ([handle] { return isViewableOnServer (handle); }, 10000);
     pumpMessages();
     return shown;
+}
+
+bool movePointerTo (juce::Point<int> screenPosition)
+{
+    if (!warpPointerOnServer (screenPosition.x, screenPosition.y))
+        return false;
+
+    pumpMessages();
+    return true;
 }
 
 DruskStripAudioProcessorEditor::Faceplate& faceplateOf (juce::Component& editor)
