@@ -112,7 +112,8 @@ public:
 private:
     juce::File record() const { return folder.getChildFile ("opened.txt"); }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}, false);
+    // In this process's own home: tests running beside it share the temporary folder.
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("browser", {}, false);
     juce::String savedPath;
 };
 

@@ -56,7 +56,8 @@ namespace
     protected:
         void SetUp() override
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brannoval-host-tool", {});
+            // In this process's own home: tests running beside it share the temporary folder.
+            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("host-tool", {});
             ASSERT_TRUE (folder.createDirectory());
         }
 
