@@ -292,7 +292,7 @@ namespace
 
             const auto run = runHostTool ({ "render", given, "-o", path ("out.wav") });
             EXPECT_EQ (run.exitCode == 0, !c.givenEmptied) << c.what << "\n"
-                                                            << run.output;
+                                                           << run.output;
 
             userBundles.deleteRecursively();
             c.givenFolder.deleteRecursively();

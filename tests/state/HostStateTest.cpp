@@ -272,11 +272,18 @@ TEST_F (UserFolderTest, EveryLoadLeavesEverySwitchExactlyOffOrOn)
     const auto presetFile = source->presetManager.currentUserFile();
 
     const Case cases[] {
-        { "host state restore", [&] (auto& p) { restore (p, saved); } },
-        { "program change on the message thread", [] (auto& p) { p.setCurrentProgram (3); } },
-        { "program change from a host's thread", [] (auto& p) { std::thread ([&p] { p.setCurrentProgram (3); }).join(); } },
-        { "preset file from the preset bar", [&] (auto& p) { EXPECT_TRUE (p.presetManager.loadFile (presetFile)); } },
-        { "next preset from the preset bar", [] (auto& p) { p.presetManager.step (1); } },
+        { "host state restore", [&] (auto& p)
+          { restore (p, saved); } },
+        { "program change on the message thread", [] (auto& p)
+          { p.setCurrentProgram (3); } },
+        { "program change from a host's thread", [] (auto& p)
+          { std::thread ([&p]
+                         { p.setCurrentProgram (3); })
+                .join(); } },
+        { "preset file from the preset bar", [&] (auto& p)
+          { EXPECT_TRUE (p.presetManager.loadFile (presetFile)); } },
+        { "next preset from the preset bar", [] (auto& p)
+          { p.presetManager.step (1); } },
     };
 
     for (const auto& c : cases)

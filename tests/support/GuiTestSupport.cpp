@@ -190,7 +190,9 @@ bool showOnScreen (juce::Component& window)
         return false;
 
     auto* handle = peer->getNativeHandle();
-    const auto shown = pumpUntil ([handle] { return isViewableOnServer (handle); }, 10000);
+    const auto shown = pumpUntil ([handle]
+                                  { return isViewableOnServer (handle); },
+                                  10000);
     pumpMessages();
     return shown;
 }

@@ -11,7 +11,7 @@ namespace
         tests link no X library. */
     struct Xlib
     {
-        using OpenDisplay = Display* (*) (const char*);
+        using OpenDisplay = Display* (*)(const char*);
         using CloseDisplay = int (*) (Display*);
         using GetWindowAttributes = Status (*) (Display*, Window, XWindowAttributes*);
         using DefaultRootWindow = Window (*) (Display*);
@@ -79,8 +79,7 @@ bool isViewableOnServer (void* nativeWindowHandle)
         return false;
 
     XWindowAttributes attributes {};
-    return connection.x.getWindowAttributes (connection.display, reinterpret_cast<Window> (nativeWindowHandle), &attributes) != 0
-           && attributes.map_state == IsViewable;
+    return connection.x.getWindowAttributes (connection.display, reinterpret_cast<Window> (nativeWindowHandle), &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
 bool warpPointerOnServer (int screenX, int screenY)
