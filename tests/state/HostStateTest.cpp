@@ -253,11 +253,16 @@ TEST (HostState, RestoringAStateShowsTheHostTheStoredValues)
     }
 }
 
-// Every way of loading settings leaves each switch exactly off or on, also one a host had set between
-// the two with the meaning the load gives it (or keeps, as a program change keeps the bypass): a host
-// would otherwise read back a value that was never saved.
-TEST_F (UserFolderTest, EveryLoadLeavesEverySwitchExactlyOffOrOn)
+// Every way of loading settings leaves each switch exactly off or on and each choice exactly on one of
+// its steps, also one a host had set between steps with the meaning the load gives it (or keeps, as a
+// program change keeps the bypass): a host would otherwise read back a value that was never saved.
+TEST_F (UserFolderTest, EveryLoadLeavesEverySwitchAndChoiceOnAStep)
 {
+    const auto isStepped = [] (juce::AudioProcessorParameter* parameter)
+    {
+        return dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr || dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr;
+    };
+
     struct Case
     {
         const char* path;
@@ -293,16 +298,18 @@ TEST_F (UserFolderTest, EveryLoadLeavesEverySwitchExactlyOffOrOn)
             auto processor = makeProcessor();
 
             for (auto* parameter : processor->getParameters())
-                if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+                if (isStepped (parameter))
                     parameter->setValueNotifyingHost (betweenSteps);
 
             c.load (*processor);
 
             for (auto* parameter : processor->getParameters())
             {
-                if (auto* onOff = dynamic_cast<juce::AudioParameterBool*> (parameter))
+                if (isStepped (parameter))
                 {
-                    EXPECT_EQ (parameter->getValue(), onOff->get() ? 1.0f : 0.0f) << c.path << ", " << onOff->paramID << " set to " << betweenSteps;
+                    auto* stepped = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                    const auto step = stepped->convertTo0to1 (stepped->convertFrom0to1 (parameter->getValue()));
+                    EXPECT_EQ (parameter->getValue(), step) << c.path << ", " << stepped->paramID << " set to " << betweenSteps;
                 }
             }
         }
