@@ -173,7 +173,10 @@ void PresetManager::loadFactory (int index)
     for (auto* parameter : rangedParameters())
     {
         if (parameter->paramID == bypassId || isExcluded (parameter->paramID))
+        {
+            putSwitchOnItsStep (*parameter);
             continue;
+        }
 
         const auto defaultValue = parameter->getDefaultValue();
 
@@ -267,6 +270,15 @@ bool PresetManager::isFactoryName (const juce::String& name) const
             return true;
 
     return false;
+}
+
+void PresetManager::putSwitchOnItsStep (juce::RangedAudioParameter& parameter)
+{
+    // A host may leave a switch between off and on; kept as it is, the host would read back a value
+    // that no save holds.
+    if (auto* onOff = dynamic_cast<juce::AudioParameterBool*> (&parameter))
+        if (const auto step = onOff->get() ? 1.0f : 0.0f; parameter.getValue() != step)
+            sendGesture (parameter, step);
 }
 
 void PresetManager::sendGesture (juce::RangedAudioParameter& parameter, float normalisedValue)

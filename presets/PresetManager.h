@@ -99,6 +99,8 @@ private:
     juce::Result write (const juce::File& file);
     void applyOwnState (juce::XmlElement& stateElement);
     void applySiblingState (juce::XmlElement& stateElement);
+    /** A switch that a load leaves alone still goes to exactly off or on. */
+    static void putSwitchOnItsStep (juce::RangedAudioParameter& parameter);
     static void sendGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

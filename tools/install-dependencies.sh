@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what building, testing and running the plug-in needs on Debian 12.
+# Installs what building, testing and running the plug-in needs on Debian 12, and what building the
+# plug-in validator and the stress test need.
 set -eu
 
 packages="
@@ -8,7 +9,8 @@ packages="
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils xvfb xauth x11-utils libxtst6 strace iproute2
+    lilv-utils xvfb xauth x11-utils libxtst6 strace iproute2 stress-ng
+    ladspa-sdk libflac-dev libvorbis-dev libogg-dev
     fonts-dejavu-core fonts-vlgothic"
 
 if [ "$(id -u)" -eq 0 ]; then

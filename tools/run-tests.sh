@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the plug-in and runs every test: a Release build, then a clang build with AddressSanitizer
-# and UndefinedBehaviorSanitizer, which also runs the fuzzers for a bounded time. GUI tests run on a
-# virtual display.
+# Builds the plug-in and runs every test: a Release build, validated by pluginval when its source is
+# beside this repository, then a clang build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# which also runs the fuzzers for a bounded time. GUI tests run on virtual displays.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +19,42 @@ run_suite() {
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
 }
 
+# pluginval (an open-source plug-in validator) from its source beside this repository, built once into
+# the build folder, validates the built VST3 and LV2 at its highest strictness with three seeds.
+validate_with_pluginval() {
+    validators="$root/../shared/validators"
+    build="$root/build/release"
+
+    if [ ! -d "$validators" ]; then
+        echo "Skipped pluginval: its source is not in $validators"
+        return
+    fi
+
+    if [ ! -x "$build/pluginval/pluginval" ]; then
+        "$validators/build-pluginval.sh" "$build/pluginval"
+    fi
+
+    artefacts="$build/BrannovalChannelStrip_artefacts/Release"
+    lv2_uri=$(LV2_PATH="$artefacts/LV2" lv2ls)
+
+    # pluginval finds an LV2 by its URI among the bundles that JUCE's LV2 hosting reads, which are the
+    # system folders and ~/.lv2 (it does not read LV2_PATH): a home of its own holds the built bundle.
+    home=$(mktemp -d)
+    mkdir "$home/.lv2"
+    ln -s "$artefacts/LV2/Brannoval Channel Strip.lv2" "$home/.lv2/"
+
+    for seed in 1 2 3; do
+        for plugin in "$artefacts/VST3/Brannoval Channel Strip.vst3" "$lv2_uri"; do
+            HOME="$home" xvfb-run -a -s "-screen 0 1920x1080x24" \
+                "$build/pluginval/pluginval" --strictness-level 10 --random-seed "$seed" --validate "$plugin"
+        done
+    done
+
+    rm -rf "$home"
+}
+
 run_suite release -DCMAKE_BUILD_TYPE=Release
+validate_with_pluginval
 CC=clang-14 CXX=clang++-14 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite sanitizers -DCMAKE_BUILD_TYPE=Release -DBRANNOVAL_SANITIZE=ON -DBRANNOVAL_BUILD_BENCH=OFF
 "$root/tools/run-fuzzers.sh" "${BRANNOVAL_FUZZ_SECONDS:-60}"

@@ -1,10 +1,10 @@
 #include "tests/dsp_oversampled/CompressorModels.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SubnormalCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace brannoval::test
@@ -391,33 +391,19 @@ TEST (OversampledSection, ABlownUpStageIsResetAndTheNextBlockIsClean)
 }
 
 // Decaying filter and envelope memories must not fall into denormal numbers once the input stops.
-TEST (OversampledSection, SilenceAfterLoudMaterialCostsNoMoreThanTheMaterial)
+TEST (OversampledSection, SilenceAfterLoudMaterialLeavesNoSubnormalInAnyMemory)
 {
-    ProcessorHarness harness;
-    harness.set ("compressorThreshold", -30.0f);
-    harness.set ("tapeSaturation", 100.0f);
-    harness.set ("tapeBias", -60.0f);
-    harness.prepare();
+    ProcessorHarness fedSilence, fedSubnormals;
 
-    const auto timeOf = [&] (const std::vector<float>& signal)
+    for (auto* harness : { &fedSilence, &fedSubnormals })
     {
-        const auto start = std::chrono::steady_clock::now();
-        harness.process (signal);
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    };
+        harness->set ("compressorThreshold", -30.0f);
+        harness->set ("tapeSaturation", 100.0f);
+        harness->set ("tapeBias", -60.0f);
+        harness->prepare();
+    }
 
-    const auto loud = noise (samples (1.0), 1.0f, 5);
-    auto loudSeconds = timeOf (loud);
-    loudSeconds = std::min (loudSeconds, timeOf (loud));
-
-    const std::vector<float> silence (static_cast<size_t> (samples (1.0)));
-    auto slowestSilent = 0.0;
-
-    for (int second = 0; second < 12; ++second)
-        slowestSilent = std::max (slowestSilent, timeOf (silence));
-
-    // A denormal slowdown costs tens of times the normal work; scheduling noise far less.
-    EXPECT_LT (slowestSilent, 3.0 * loudSeconds);
+    expectSubnormalsFlushedAfterLoudMaterial (fedSilence, fedSubnormals);
 }
 
 } // namespace

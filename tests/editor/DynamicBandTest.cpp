@@ -243,8 +243,7 @@ TEST_F (DynamicBandInEditor, TheMenuClosesWithTheEditor)
     juce::Component hostWindow;
     hostWindow.setBounds (0, 0, 200, 200);
     hostWindow.setWantsKeyboardFocus (true);
-    hostWindow.addToDesktop (0);
-    hostWindow.setVisible (true);
+    ASSERT_TRUE (showOnScreen (hostWindow));
     hostWindow.grabKeyboardFocus();
     ASSERT_TRUE (hostWindow.hasKeyboardFocus (false));
 
@@ -416,13 +415,11 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
 TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuringAThreshDrag)
 {
     editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    ASSERT_TRUE (showOnScreen (*editor));
     auto& k = knob ("lowGain");
     parameter ("lowDynamic").setValueNotifyingHost (1.0f);
 
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    mouse.setScreenPosition (k.localPointToGlobal (capCentre (k)));
+    ASSERT_TRUE (movePointerTo (k.localPointToGlobal (capCentre (k)).roundToInt()));
     pumpUntil ([&k] { return k.isMouseOver (true); }, settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
     tick();

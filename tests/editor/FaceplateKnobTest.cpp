@@ -565,8 +565,7 @@ TEST_F (KnobPainting, FocusRingOnlyAfterTabbing)
     auto second = makeKnob (false, {}, {});
     window.addAndMakeVisible (*first);
     window.addAndMakeVisible (*second);
-    window.addToDesktop (0);
-    window.setVisible (true);
+    ASSERT_TRUE (showOnScreen (window));
 
     const auto ringPixels = [] (FaceplateKnob& k)
     {

@@ -110,9 +110,7 @@ public:
     explicit EditorAtSize (int percent)
     {
         brannoval::window::applySize (*editor, layoutWidth, brannoval::window::aspectRatio (layoutWidth, designHeight), percent);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages();
+        EXPECT_TRUE (guiTests::showOnScreen (*editor));
     }
 
     ~EditorAtSize()

@@ -112,7 +112,8 @@ public:
 private:
     juce::File record() const { return folder.getChildFile ("opened.txt"); }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}, false);
+    // In this process's own home: tests running beside it share the temporary folder.
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("browser", {}, false);
     juce::String savedPath;
 };
 
@@ -866,25 +867,16 @@ TEST_F (UpdateNoticeTest, TheLineBrightensWhileThePointerIsOverIt)
     tolerateBareXServer();
     check.updateAvailable = true;
     notice.setTopLeftPosition (100, 100);
-    notice.addToDesktop (0);
-    notice.setVisible (true);
+    ASSERT_TRUE (showOnScreen (notice));
     auto* peer = notice.getPeer();
     ASSERT_NE (peer, nullptr);
 
     // The pointer really moves on the display, and the window system reports each move to the window.
-    const auto movePointerTo = [&] (juce::Point<int> screenPosition)
-    {
-        juce::Desktop::setMousePosition (screenPosition);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screenPosition - notice.getScreenPosition()).toFloat(), {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
-
-    movePointerTo ({ 130, 110 });
+    ASSERT_TRUE (movePointerTo ({ 130, 110 }));
     ASSERT_TRUE (notice.isMouseOver (false));
     EXPECT_EQ (inkOf (notice).strongest.getARGB(), 0xffecb965u);
 
-    movePointerTo ({ 600, 400 });
+    ASSERT_TRUE (movePointerTo ({ 600, 400 }));
     ASSERT_FALSE (notice.isMouseOver (false));
     EXPECT_EQ (inkOf (notice).strongest.getARGB(), 0xffe8a83fu);
 

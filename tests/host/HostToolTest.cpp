@@ -56,7 +56,8 @@ namespace
     protected:
         void SetUp() override
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brannoval-host-tool", {});
+            // In this process's own home: tests running beside it share the temporary folder.
+            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("host-tool", {});
             ASSERT_TRUE (folder.createDirectory());
         }
 
@@ -239,6 +240,62 @@ namespace
                 for (size_t i = 0; i < signal.size(); ++i)
                     ASSERT_EQ (rendered.samples.getSample (channel, static_cast<int> (i)), signal[i])
                         << plugin << ", channel " << channel << ", sample " << i;
+        }
+    }
+
+    // An LV2 bundle given by its folder is the one loaded, even with another copy of the plug-in in
+    // ~/.lv2, through the tool and through the hosting the tests use: a bundle with an emptied library fails.
+    // The given bundle lies in folders named before and after the installed copy: where both are read,
+    // which library is opened follows the order of their names.
+    TEST_F (HostTool, AnLv2BundleIsLoadedFromItselfNotFromAnInstalledCopy)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto userBundles = home.getChildFile (".lv2");
+        const auto copyBundle = [&] (const juce::File& into, bool emptied)
+        {
+            const auto bundle = into.getChildFile (builtPlugin (PluginFormat::lv2).getFileName());
+            EXPECT_TRUE (into.createDirectory());
+            EXPECT_TRUE (builtPlugin (PluginFormat::lv2).copyDirectoryTo (bundle));
+
+            if (emptied)
+            {
+                EXPECT_TRUE (bundle.getChildFile ("libBrannoval Channel Strip.so").replaceWithData (nullptr, 0));
+            }
+
+            return bundle;
+        };
+
+        struct Case
+        {
+            const char* what;
+            juce::File givenFolder;
+            bool installedEmptied, givenEmptied;
+        };
+
+        const Case cases[] {
+            { "an emptied bundle named before an intact installed copy", home.getChildFile ("-given"), false, true },
+            { "an emptied bundle named after an intact installed copy", home.getChildFile ("given"), false, true },
+            { "an intact bundle named before an emptied installed copy", home.getChildFile ("-given"), true, false },
+            { "an intact bundle named after an emptied installed copy", home.getChildFile ("given"), true, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            copyBundle (userBundles, c.installedEmptied);
+            const auto given = copyBundle (c.givenFolder, c.givenEmptied).getFullPathName();
+
+            {
+                host::PluginLoader loader;
+                host::LoadedPlugin loaded;
+                EXPECT_EQ (loader.load (given, 48000.0, 512, loaded).wasOk(), !c.givenEmptied) << c.what;
+            }
+
+            const auto run = runHostTool ({ "render", given, "-o", path ("out.wav") });
+            EXPECT_EQ (run.exitCode == 0, !c.givenEmptied) << c.what << "\n"
+                                                           << run.output;
+
+            userBundles.deleteRecursively();
+            c.givenFolder.deleteRecursively();
         }
     }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace brannoval::test
 {
@@ -249,6 +250,69 @@ TEST (HostState, RestoringAStateShowsTheHostTheStoredValues)
 
         EXPECT_NEAR (parameter->getValue(), stored, 1.0e-6f) << c.id;
         EXPECT_NEAR (parameter->getValue(), parameter->convertTo0to1 (valueOf (*processor, c.id)), 1.0e-6f) << c.id;
+    }
+}
+
+// Every way of loading settings leaves each switch exactly off or on and each choice exactly on one of
+// its steps, also one a host had set between steps with the meaning the load gives it (or keeps, as a
+// program change keeps the bypass): a host would otherwise read back a value that was never saved.
+TEST_F (UserFolderTest, EveryLoadLeavesEverySwitchAndChoiceOnAStep)
+{
+    const auto isStepped = [] (juce::AudioProcessorParameter* parameter)
+    {
+        return dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr || dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr;
+    };
+
+    struct Case
+    {
+        const char* path;
+        std::function<void (DruskStripAudioProcessor&)> load;
+    };
+
+    auto source = makeProcessor();
+    source->setCurrentProgram (3);
+    setValue (*source, "masterBypass", 1.0f);
+    const auto saved = saveState (*source);
+    ASSERT_TRUE (source->presetManager.save ("Switches").wasOk());
+    const auto presetFile = source->presetManager.currentUserFile();
+
+    const Case cases[] {
+        { "host state restore", [&] (auto& p)
+          { restore (p, saved); } },
+        { "program change on the message thread", [] (auto& p)
+          { p.setCurrentProgram (3); } },
+        { "program change from a host's thread", [] (auto& p)
+          { std::thread ([&p]
+                         { p.setCurrentProgram (3); })
+                .join(); } },
+        { "preset file from the preset bar", [&] (auto& p)
+          { EXPECT_TRUE (p.presetManager.loadFile (presetFile)); } },
+        { "next preset from the preset bar", [] (auto& p)
+          { p.presetManager.step (1); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto betweenSteps : { 0.27f, 0.73f })
+        {
+            auto processor = makeProcessor();
+
+            for (auto* parameter : processor->getParameters())
+                if (isStepped (parameter))
+                    parameter->setValueNotifyingHost (betweenSteps);
+
+            c.load (*processor);
+
+            for (auto* parameter : processor->getParameters())
+            {
+                if (isStepped (parameter))
+                {
+                    auto* stepped = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                    const auto step = stepped->convertTo0to1 (stepped->convertFrom0to1 (parameter->getValue()));
+                    EXPECT_EQ (parameter->getValue(), step) << c.path << ", " << stepped->paramID << " set to " << betweenSteps;
+                }
+            }
+        }
     }
 }
 

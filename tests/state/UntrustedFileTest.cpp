@@ -51,8 +51,9 @@ namespace
 
         juce::File at (const char* name) const { return folder.getChildFile (name); }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("brannoval-untrusted", {}, false);
+        // In this process's own home: tests running beside it share the temporary folder.
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                      .getNonexistentChildFile ("untrusted", {}, false);
     };
 
     TEST_F (UntrustedFile, ReadsOnlySmallRegularFilesOfStrictUtf8)

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "XServerCalls.h"
+
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -175,6 +177,32 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
             juce::Thread::sleep (5);
     }
 
+    return true;
+}
+
+bool showOnScreen (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    auto* handle = peer->getNativeHandle();
+    const auto shown = pumpUntil ([handle]
+                                  { return isViewableOnServer (handle); },
+                                  10000);
+    pumpMessages();
+    return shown;
+}
+
+bool movePointerTo (juce::Point<int> screenPosition)
+{
+    if (!warpPointerOnServer (screenPosition.x, screenPosition.y))
+        return false;
+
+    pumpMessages();
     return true;
 }
 

@@ -60,6 +60,16 @@ private:
     bool held = false;
 };
 
+/** Puts a component on the desktop as a window of its own, waits until the X server shows it and
+    handles the events that showing sent; false when the server did not show it in time. Only then
+    may a test move the pointer over it or give it the keyboard focus. */
+bool showOnScreen (juce::Component& window);
+
+/** Moves the real pointer on the display and handles the events the move sent to this process's
+    windows; false when the server could not be reached. (The framework's own move waits in its
+    connection's buffer until something flushes it, and its events then may wait unread.) */
+bool movePointerTo (juce::Point<int> screenPosition);
+
 /** Runs the message loop until nothing is pending, and on for at least `forMs` milliseconds. */
 void pumpMessages (int forMs = 0);
 

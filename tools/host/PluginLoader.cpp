@@ -1,5 +1,9 @@
 #include "tools/host/PluginLoader.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace brannoval::host
 {
 
@@ -18,6 +22,36 @@ namespace
     {
         return text.contains ("://") && !juce::File::isAbsolutePath (text);
     }
+
+    /** Points HOME at a folder that does not exist for as long as it lives: JUCE's LV2 hosting reads
+        every bundle in ~/.lv2 when it is created, and an installed copy of a plug-in read there would
+        stand in for the bundle asked for. */
+    class ScopedHomeWithoutBundles
+    {
+    public:
+        ScopedHomeWithoutBundles()
+        {
+            if (const auto* home = std::getenv ("HOME"))
+                savedHome = home;
+
+            const auto nowhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brannoval-no-bundles", {});
+            setenv ("HOME", nowhere.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScopedHomeWithoutBundles()
+        {
+            if (savedHome.has_value())
+                setenv ("HOME", savedHome->c_str(), 1);
+            else
+                unsetenv ("HOME");
+        }
+
+        ScopedHomeWithoutBundles (const ScopedHomeWithoutBundles&) = delete;
+        ScopedHomeWithoutBundles& operator= (const ScopedHomeWithoutBundles&) = delete;
+
+    private:
+        std::optional<std::string> savedHome;
+    };
 } // namespace
 
 juce::String lv2PluginUriInManifest (const juce::String& manifestText)
@@ -52,7 +86,24 @@ void prepareInstance (juce::AudioPluginInstance& instance, double sampleRate, in
 PluginLoader::PluginLoader()
 {
     formats.addFormat (new juce::VST3PluginFormat());
-    formats.addFormat (new juce::LV2PluginFormat());
+}
+
+juce::AudioPluginFormat& PluginLoader::lv2Format (bool readInstalledBundles)
+{
+    if (auto* format = findFormat (formats, "LV2"))
+        return *format;
+
+    if (readInstalledBundles)
+    {
+        formats.addFormat (new juce::LV2PluginFormat());
+    }
+    else
+    {
+        const ScopedHomeWithoutBundles withoutUserBundles;
+        formats.addFormat (new juce::LV2PluginFormat());
+    }
+
+    return *findFormat (formats, "LV2");
 }
 
 juce::Result PluginLoader::load (const juce::String& plugin, double sampleRate, int blockSize, LoadedPlugin& loaded)
@@ -103,15 +154,15 @@ juce::Result PluginLoader::findLv2Bundle (const juce::File& bundle, juce::Plugin
     if (uri.isEmpty())
         return juce::Result::fail ("no LV2 plug-in declared in " + manifest.getFullPathName());
 
-    // Adds the bundle's folder to the places searched besides ~/.lv2 and the system folders.
-    findFormat (formats, "LV2")->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+    // The bundle's folder is searched, and ~/.lv2 is not: lilv keeps the first plug-in read with a URI.
+    lv2Format (false).searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
     return findLv2Uri (uri, description);
 }
 
 juce::Result PluginLoader::findLv2Uri (const juce::String& uri, juce::PluginDescription& description)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    findFormat (formats, "LV2")->findAllTypesForFile (found, uri);
+    lv2Format (true).findAllTypesForFile (found, uri);
 
     if (found.isEmpty())
         return juce::Result::fail ("no LV2 plug-in with the URI " + uri);

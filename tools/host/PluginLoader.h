@@ -29,6 +29,10 @@ private:
     juce::Result findLv2Bundle (const juce::File& bundle, juce::PluginDescription& description);
     juce::Result findLv2Uri (const juce::String& uri, juce::PluginDescription& description);
 
+    /** The LV2 format, made on first use. Made for a bundle, it reads no bundle in ~/.lv2; made for a
+        URI, it reads ~/.lv2 and the system folders, where installed plug-ins live. */
+    juce::AudioPluginFormat& lv2Format (bool readInstalledBundles);
+
     juce::AudioPluginFormatManager formats;
 };
 
