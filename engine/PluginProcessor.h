@@ -9,6 +9,7 @@
 #include "engine/EqBand.h"
 #include "engine/FetCompressor.h"
 #include "engine/Limiter.h"
+#include "engine/Oversampler.h"
 #include "engine/ParameterIds.h"
 #include "engine/Ramp.h"
 #include "engine/StereoWidth.h"
@@ -156,7 +157,7 @@ private:
     double sampleRate = 44100.0;
     double oversampledRate = 4.0 * 44100.0;
     int numChannels = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<brannoval::Oversampler> oversampler;
 
     brannoval::LinearRamp transientOnRamp, punchRamp, sustainRamp;
     brannoval::TransientShaper transientShaper;

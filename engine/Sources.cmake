@@ -9,6 +9,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/Limiter.cpp
     engine/NumberText.cpp
     engine/OversampledSection.cpp
+    engine/Oversampler.cpp
     engine/ParameterLayout.cpp
     engine/ParameterTargets.cpp
     engine/PluginProcessor.cpp
