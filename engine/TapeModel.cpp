@@ -641,24 +641,28 @@ void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* de
         samples[j] = dcBlock.process (samples[j]);
 }
 
-float TapeModel::readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept
+[[gnu::noinline]] FloatLanes TapeModel::readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept
 {
-    const auto length = static_cast<int> (line.size());
-    const auto at = [&] (int samplesBack)
+    // Both channels at once from the same four positions; the oldest lies whole + 2 samples back.
+    auto oldest = writeIndex - whole - 2;
+
+    if (oldest < 0)
+        oldest += lineLength;
+
+    FloatLanes y[4];
+
+    for (int k = 0; k < 4; ++k)
     {
-        auto index = writeIndex - samplesBack;
+        const auto index = static_cast<size_t> (oldest + k < lineLength ? oldest + k : oldest + k - lineLength);
+        y[k] = FloatLanes { left[index], right[index] };
+    }
 
-        if (index < 0)
-            index += length;
-
-        return line[static_cast<size_t> (index)];
-    };
-
-    const auto y0 = at (whole + 2), y1 = at (whole + 1), y2 = at (whole), y3 = at (whole - 1);
-    const auto c1 = 0.5f * (y2 - y0);
-    const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const auto c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-    return ((c3 * fraction + c2) * fraction + c1) * fraction + y1;
+    const auto half = FloatLanes { 0.5f, 0.5f };
+    const auto c1 = half * (y[2] - y[0]);
+    const auto c2 = y[0] - FloatLanes { 2.5f, 2.5f } * y[1] + FloatLanes { 2.0f, 2.0f } * y[2] - half * y[3];
+    const auto c3 = half * (y[3] - y[0]) + FloatLanes { 1.5f, 1.5f } * (y[1] - y[2]);
+    const auto q = FloatLanes { fraction, fraction };
+    return ((c3 * q + c2) * q + c1) * q + y[1];
 }
 
 void TapeModel::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd) noexcept
@@ -799,8 +803,9 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
             if (static_cast<float> (whole) != delay)
             {
                 const auto fraction = static_cast<float> (whole + 1) - delay;
-                leftDelayed = readDelayed (leftLine, whole, fraction);
-                rightDelayed = readDelayed (rightLine, whole, fraction);
+                const auto delayed = readDelayed (leftLine.data(), rightLine.data(), lineLength, whole, fraction);
+                leftDelayed = delayed[0];
+                rightDelayed = delayed[1];
             }
             else
             {

@@ -105,7 +105,7 @@ private:
     void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
     Lanes magnetise (Lanes field, double hysteresisReversibility) noexcept;
     void playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
-    float readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept;
+    FloatLanes readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept;
 
     double sampleRate = 192000.0;
     double omegaPerHz = 0.0, waveStepPerSpeed[3] {}, driftStepPerSpeed = 0.0;
