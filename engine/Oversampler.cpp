@@ -31,8 +31,17 @@ namespace
         return taps;
     }
 
+    // Eight sums at a time where the processor has AVX. Not FMA: each product is rounded before it
+    // is added, as in JUCE's loop, so that both give the same output.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+ #define BRANNOVAL_WITH_AVX_CLONE __attribute__ ((target_clones ("default", "avx2")))
+#else
+ #define BRANNOVAL_WITH_AVX_CLONE
+#endif
+
     /** sums[i] = sum over j of (history[i + j] + history[i + span - j]) x taps[j], each sum taken in
         the order of the taps. */
+    BRANNOVAL_WITH_AVX_CLONE
     void foldedConvolution (const std::vector<float>& taps, const float* history, int span, float* sums, int numSums) noexcept
     {
         std::fill_n (sums, numSums, 0.0f);
