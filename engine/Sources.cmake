@@ -16,6 +16,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/ProcessingFrame.cpp
     engine/StereoWidth.cpp
     engine/TapeBias.cpp
+    engine/TapeHysteresis.cpp
     engine/TapeModel.cpp
     engine/TransientShaper.cpp
     engine/ValueTexts.cpp

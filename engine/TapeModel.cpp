@@ -21,13 +21,8 @@ namespace
     constexpr double glideSeconds = 0.025;
     constexpr std::uint64_t randomSeed = 31390;
 
-    // Magnetic model: saturation, pinning, inter-domain coupling.
+    // The magnetic model's saturation, which scales its output.
     constexpr double saturation = 15.9;
-    constexpr double pinning = 1.23;
-    constexpr double coupling = 0.0016;
-    constexpr double largestFieldStep = 0.6;
-    constexpr int mostFieldSteps = 4;
-    constexpr double smallestDenominator = 0.000001;
     constexpr double fieldLimit = 12.0;
 
     // Wow and flutter: three sine modulators (rate in Hz at speed 1, share of the depth) and a drift.
@@ -218,7 +213,7 @@ void TapeModel::clearRecordAndPlayback() noexcept
     for (auto* filter : { &subsonic, &bump, &dip, &bandLimit })
         filter->clear();
 
-    magnetisation = lastField = Lanes {};
+    hysteresis.clear();
 }
 
 void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
@@ -467,93 +462,6 @@ void TapeModel::advanceModulators (double speed, bool followSines) noexcept
         driftFrom = driftTo;
         driftTo = nextDriftValue();
     }
-}
-
-BRANNOVAL_WITH_FMA_CLONE
-Lanes TapeModel::magnetise (Lanes field, double c) noexcept
-{
-    const auto previousField = lastField;
-    auto m = magnetisation;
-
-    const auto fieldChange = field - previousField;
-    const auto direction = lanes::select (fieldChange >= lanes::broadcast (0.0), lanes::broadcast (1.0), lanes::broadcast (-1.0));
-
-    // Up to four midpoint steps, so that no step moves the field by more than 0.6.
-    const auto stepsNeeded = lanes::abs (fieldChange) / lanes::broadcast (largestFieldStep);
-    const auto rounded = lanes::roundToWhole (stepsNeeded);
-    const auto ceiling = lanes::select (rounded < stepsNeeded, rounded + lanes::broadcast (1.0), rounded);
-    const auto steps = lanes::select (ceiling == ceiling, lanes::clamp (ceiling, 1.0, static_cast<double> (mostFieldSteps)), lanes::broadcast (1.0));
-    const auto step = fieldChange / steps;
-
-    const auto pinningTerm = direction * lanes::broadcast (pinning * (1.0 - c));
-    const auto one = lanes::broadcast (1.0);
-    const auto zero = lanes::broadcast (0.0);
-    const auto smallSlope = saturation / 3.0;
-
-    // dM/dH of the model. With e = e^(2x) - 1 and s = e x, the Langevin function is L = Q / s with
-    // Q = (e + 2) x - e, and its slope is L' = P / s^2 with P = e^2 - 4 x^2 (e + 1); multiplying
-    // through by s leaves a single division. Below |x| = 0.0001, L = x / 3 and L' = 1 / 3.
-    const auto slope = [&] (Lanes h, Lanes mx)
-    {
-        const auto x = h + lanes::broadcast (coupling) * mx;
-
-        // e^(2x) - 1 = e^(2h) e^(2 a M) - 1: the field's part does not wait for the magnetisation,
-        // whose own part (|2 a M| <= 0.051) is a short series. Near x = 0, where the two parts
-        // would cancel, the series of 2x itself.
-        const auto fieldPart = lanes::expm1 (h + h);
-        const auto magnetisationPart = lanes::expm1Small (lanes::broadcast (2.0 * coupling) * mx);
-        auto e = fieldPart + (one + fieldPart) * magnetisationPart;
-        const auto nearZero = lanes::abs (x + x) < lanes::broadcast (0.05);
-
-        if (nearZero[0] || nearZero[1])
-            e = lanes::select (nearZero, lanes::expm1Small (x + x), e);
-        const auto s = e * x;
-        const auto q = (e + lanes::broadcast (2.0)) * x - e;
-        const auto p = e * e - lanes::broadcast (4.0) * x * x * (e + one);
-
-        // The distance d = Man - M and the denominator den = pinning term - coupling d, both times s.
-        const auto distance = lanes::broadcast (saturation) * q - mx * s;
-        auto denominator = pinningTerm * s - lanes::broadcast (coupling) * distance;
-        const auto floorScaled = lanes::broadcast (smallestDenominator) * s;
-        denominator = lanes::select (lanes::abs (denominator) < floorScaled, lanes::copySign (floorScaled, denominator + zero), denominator);
-
-        const auto irreversible = lanes::select (direction * distance > zero, lanes::broadcast (1.0 - c) * distance * s * s, zero);
-        const auto general = (lanes::broadcast (c * saturation) * p * denominator + irreversible)
-                           / (denominator * (s * s - lanes::broadcast (c * coupling * saturation) * p));
-
-        // Near x = 0 (rarely), the same formula unscaled with L = x / 3 and L' = 1 / 3.
-        const auto near = lanes::abs (x) < lanes::broadcast (0.0001);
-
-        if (! (near[0] || near[1]))
-            return general;
-
-        const auto smallDistance = lanes::broadcast (smallSlope) * x - mx;
-        auto smallDenominator = pinningTerm - lanes::broadcast (coupling) * smallDistance;
-        smallDenominator = lanes::select (lanes::abs (smallDenominator) < lanes::broadcast (smallestDenominator),
-                                          lanes::copySign (lanes::broadcast (smallestDenominator), smallDenominator + zero), smallDenominator);
-        const auto smallIrreversible = lanes::select (direction * smallDistance > zero, lanes::broadcast (1.0 - c) * smallDistance, zero);
-        const auto small = (lanes::broadcast (c * smallSlope) * smallDenominator + smallIrreversible)
-                         / (smallDenominator * lanes::broadcast (1.0 - c * coupling * smallSlope));
-
-        return lanes::select (near, small, general);
-    };
-
-    const auto mostSteps = static_cast<int> (lanes::largest (steps));
-
-    for (int i = 0; i < mostSteps; ++i)
-    {
-        const auto index = lanes::broadcast (static_cast<double> (i));
-        const auto k1 = slope (previousField + index * step, m);
-        const auto halfway = m + lanes::broadcast (0.5) * step * k1;
-        const auto k2 = slope (previousField + (index + lanes::broadcast (0.5)) * step, halfway);
-        m = lanes::select (index < steps, m + step * k2, m);
-    }
-
-    const auto finite = (m - m) == zero;
-    m = lanes::clamp (lanes::select (finite, m, zero), -saturation, saturation);
-    magnetisation = m;
-    lastField = field;
-    return m;
 }
 
 namespace
@@ -839,7 +747,7 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     recordSpan (work, length, designs, designStride);
 
     for (int j = 0; j < length; ++j)
-        work[j] = magnetise (work[j], designs[j * designStride].reversibility);
+        work[j] = hysteresis.process (work[j], designs[j * designStride].reversibility);
 
     playbackSpan (work, length, designs, designStride);
 

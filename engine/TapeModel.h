@@ -2,6 +2,7 @@
 
 #include "engine/SineTracker.h"
 #include "engine/StageFilters.h"
+#include "engine/TapeHysteresis.h"
 
 #include <array>
 #include <cstdint>
@@ -103,7 +104,6 @@ private:
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                       float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
     void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
-    Lanes magnetise (Lanes field, double hysteresisReversibility) noexcept;
     void playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
     FloatLanes readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept;
 
@@ -119,7 +119,7 @@ private:
     SampleDesign design;
     std::array<SampleDesign, maxGlidingSpan> glidingDesigns;
     StereoFirstOrder preEmphasis, deEmphasis;
-    Lanes magnetisation {}, lastField {};
+    TapeHysteresis hysteresis;
     StereoBiquad subsonic, bump, dip, bandLimit;
     StereoFirstOrder shelf, outputBand, inputBand, dcBlock;
 
