@@ -236,6 +236,49 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
     }
 }
 
+TapeModel::SampleDesign TapeModel::SampleDesign::between (const SampleDesign& a, const SampleDesign& b, double share) noexcept
+{
+    const auto lanesShare = lanes::broadcast (share);
+    const auto mix = [&] (auto x, auto y) { return x + (y - x) * lanesShare; };
+    const auto firstOrder = [&] (const StereoFirstOrder::Coefficients& x, const StereoFirstOrder::Coefficients& y)
+    {
+        StereoFirstOrder::Coefficients c;
+        c.b0 = mix (x.b0, y.b0);
+        c.b1 = mix (x.b1, y.b1);
+        c.a1 = mix (x.a1, y.a1);
+        return c;
+    };
+    const auto biquad = [&] (const StereoBiquad::Coefficients& x, const StereoBiquad::Coefficients& y)
+    {
+        StereoBiquad::Coefficients c;
+        c.b0 = mix (x.b0, y.b0);
+        c.b1 = mix (x.b1, y.b1);
+        c.b2 = mix (x.b2, y.b2);
+        c.a1 = mix (x.a1, y.a1);
+        c.a2 = mix (x.a2, y.a2);
+        return c;
+    };
+    const auto value = [share] (auto x, auto y) { return x + (y - x) * static_cast<decltype (x)> (share); };
+
+    SampleDesign d;
+    d.preEmphasis = firstOrder (a.preEmphasis, b.preEmphasis);
+    d.deEmphasis = firstOrder (a.deEmphasis, b.deEmphasis);
+    d.shelf = firstOrder (a.shelf, b.shelf);
+    d.subsonic = biquad (a.subsonic, b.subsonic);
+    d.bump = biquad (a.bump, b.bump);
+    d.dip = biquad (a.dip, b.dip);
+    d.bandLimit = biquad (a.bandLimit, b.bandLimit);
+    d.recordGain = value (a.recordGain, b.recordGain);
+    d.inverseRecordGain = value (a.inverseRecordGain, b.inverseRecordGain);
+    d.reversibility = value (a.reversibility, b.reversibility);
+    d.mix = value (a.mix, b.mix);
+    d.wowDepth = value (a.wowDepth, b.wowDepth);
+    d.transportSpeed = value (a.transportSpeed, b.transportSpeed);
+    d.fieldGain = value (a.fieldGain, b.fieldGain);
+    d.outputScale = value (a.outputScale, b.outputScale);
+    return d;
+}
+
 void TapeModel::designFilters() noexcept
 {
     auto& from = designedFrom;
@@ -410,7 +453,6 @@ void TapeModel::glide() noexcept
     }
 
     gliding = moved;
-    designFilters();
 }
 
 double TapeModel::nextDriftValue() noexcept
@@ -589,19 +631,33 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
                 current[column] = std::exp (currentLog[column]);
 
     // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
-    // overlap. While the voicing glides, each sample of a span is designed first, in order.
+    // overlap. While the voicing glides, each sample of a span is designed first, in order: the
+    // values glide every sample, the filters are designed from them every few samples and their
+    // coefficients follow in straight lines between, which is as smooth and far cheaper.
     for (int start = 0; start < numSamples;)
     {
         if (gliding)
         {
             const auto length = std::min (numSamples - start, maxGlidingSpan);
+            auto lastDesigned = -1;
+            const auto previous = design;
 
             for (int j = 0; j < length; ++j)
             {
                 if (gliding)
                     glide();
 
+                if ((j + 1) % glideDesignInterval != 0 && j != length - 1)
+                    continue;
+
+                designFilters();
+                const auto& from = lastDesigned < 0 ? previous : glidingDesigns[static_cast<size_t> (lastDesigned)];
+
+                for (int k = lastDesigned + 1; k < j; ++k)
+                    glidingDesigns[static_cast<size_t> (k)] = SampleDesign::between (from, design, static_cast<double> (k - lastDesigned) / (j - lastDesigned));
+
                 glidingDesigns[static_cast<size_t> (j)] = design;
+                lastDesigned = j;
             }
 
             processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, glidingDesigns.data(), 1);

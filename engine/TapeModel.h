@@ -29,6 +29,7 @@ public:
     static constexpr int numVoicingColumns = driveDb;
     static constexpr int maxSpan = 128;
     static constexpr int maxGlidingSpan = 16;
+    static constexpr int glideDesignInterval = 4; // up-sampled samples: one per base-rate sample
     static constexpr int numTapeTypes = 4;
 
     using Settings = std::array<double, numColumns>;
@@ -86,6 +87,9 @@ private:
         StereoBiquad::Coefficients subsonic, bump, dip, bandLimit;
         double recordGain = 1.0, inverseRecordGain = 1.0, reversibility = 0.6, mix = 1.0, wowDepth = 0.0, transportSpeed = 1.0;
         float fieldGain = 1.0f, outputScale = 1.0f;
+
+        /** Every coefficient and gain the given share of the way from a to b. */
+        static SampleDesign between (const SampleDesign& a, const SampleDesign& b, double share) noexcept;
     };
 
     /** The three wow modulators and the drift: sines that follow their phases. */
