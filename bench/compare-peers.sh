@@ -54,7 +54,9 @@ mkdir -p "$HOME"
 
 # Prints the processing seconds of one run.
 run() {
-    taskset -c "$core" "$timing" --rate "$rate" --seconds "$seconds" "$@" 2>"$work/stderr" \
+    # A display of its own: without one JUCE falls back to :0, which may belong to another
+    # session and vanish mid-run.
+    xvfb-run -a taskset -c "$core" "$timing" --rate "$rate" --seconds "$seconds" "$@" 2>"$work/stderr" \
         | sed -n 's/^Processing seconds: *//p' | grep . || { cat "$work/stderr" >&2; exit 1; }
 }
 
