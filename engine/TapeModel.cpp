@@ -473,7 +473,7 @@ void TapeModel::startModulators() noexcept
     modulators.drift.setAngle (juce::MathConstants<double>::pi * driftPhase);
 }
 
-void TapeModel::advanceModulators (double speed, bool followSines) noexcept
+[[gnu::always_inline]] inline void TapeModel::advanceModulators (double speed, bool followSines) noexcept
 {
     double* phases[3] { &phase1, &phase2, &phase3 };
 
@@ -672,6 +672,22 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     }
 }
 
+void TapeModel::traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines,
+                                 ModulatorTrace& trace) noexcept
+{
+    // One pass over the span keeps the modulators' state in registers between the samples.
+    for (int j = 0; j < length; ++j)
+    {
+        for (size_t i = 0; i < 3; ++i)
+            trace.sines[i][j] = modulators.waves[i].getSine();
+
+        trace.driftCosines[j] = modulators.drift.getCosine();
+        trace.driftFroms[j] = driftFrom;
+        trace.driftTos[j] = driftTo;
+        advanceModulators (designs[j * designStride].transportSpeed, followSines);
+    }
+}
+
 BRANNOVAL_WITH_FMA_CLONE
 void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                              float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs,
@@ -694,6 +710,8 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     // Each modulator's delay swing per unit of depth: its share over its angular rate.
     auto speed = 0.0, driftSwing = 0.0;
     double swings[3] {};
+    ModulatorTrace trace;
+    traceModulators (designs, designStride, length, modulated, trace);
 
     for (int j = 0; j < length; ++j)
     {
@@ -718,13 +736,12 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
             auto swing = 0.0;
 
             for (size_t i = 0; i < 3; ++i)
-                swing += swings[i] * modulators.waves[i].getSine();
+                swing += swings[i] * trace.sines[i][j];
 
-            const auto drift = driftFrom + (driftTo - driftFrom) * (0.5 - 0.5 * modulators.drift.getCosine());
+            const auto drift = trace.driftFroms[j] + (trace.driftTos[j] - trace.driftFroms[j]) * (0.5 - 0.5 * trace.driftCosines[j]);
             modulation = static_cast<float> ((swing + driftSwing * drift) * depth * sampleRate);
         }
 
-        advanceModulators (speed, modulated);
         switchAmounts[j] = switchAmount;
         modulations[j] = modulation;
     }

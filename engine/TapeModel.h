@@ -104,7 +104,14 @@ private:
     void glide() noexcept;
     void startModulators() noexcept;
     double nextDriftValue() noexcept;
+    /** The modulators as each sample of a span finds them, before it advances them. */
+    struct ModulatorTrace
+    {
+        double sines[3][maxSpan], driftCosines[maxSpan], driftFroms[maxSpan], driftTos[maxSpan];
+    };
+
     void advanceModulators (double speed, bool followSines) noexcept;
+    void traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines, ModulatorTrace& trace) noexcept;
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                       float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
     void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
