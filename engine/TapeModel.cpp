@@ -176,7 +176,8 @@ void TapeModel::prepare (double baseRate, double oversampledRate)
         waveStepPerSpeed[i] = omegaPerHz * wowRatesHz[i];
 
     driftStepPerSpeed = 1.0 / (driftSeconds * sampleRate);
-    glideStep = 1.0 - std::exp (-1.0 / (glideSeconds * sampleRate));
+    for (size_t k = 0; k < glideSteps.size(); ++k)
+        glideSteps[k] = 1.0 - std::exp (-static_cast<double> (k) / (glideSeconds * sampleRate));
     centreDelay = static_cast<float> (4 * centreDelayFor (baseRate));
     maxModulation = static_cast<float> (maxModulationSeconds * sampleRate);
 
@@ -403,7 +404,7 @@ void TapeModel::designGains() noexcept
     design.outputScale = static_cast<float> (std::sqrt ((0.35 * scaledField) * (0.35 * scaledField) + 1.0) / scaledField);
 }
 
-void TapeModel::glide() noexcept
+void TapeModel::glide (double step) noexcept
 {
     auto moved = false;
 
@@ -415,13 +416,14 @@ void TapeModel::glide() noexcept
             continue;
 
         // value x (aim / value)^step = value x e^(step ln(aim / value)), kept in logarithms. The
-        // exponent stays below 0.001, so the series to its fourth power gives the factor to rounding.
+        // exponent stays below 0.0015 (four samples' glide across the widest ratio, e^1.65), so the
+        // series to its fourth power gives the factor to rounding.
         auto& logValue = currentLog[column];
         const auto logRatio = targetLog[column] - logValue;
 
         if (std::abs (logRatio) > glideThresholds[column])
         {
-            const auto exponent = logRatio * glideStep;
+            const auto exponent = logRatio * step;
             logValue += exponent;
             value *= 1.0 + exponent * (1.0 + exponent * 0.5 * (1.0 + exponent * (1.0 / 3.0) * (1.0 + exponent * 0.25)));
             moved = true;
@@ -443,7 +445,7 @@ void TapeModel::glide() noexcept
 
         if (std::abs (aim - value) > glideThresholds[column])
         {
-            value += (aim - value) * glideStep;
+            value += (aim - value) * step;
             moved = true;
         }
         else
@@ -632,7 +634,7 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
 
     // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
     // overlap. While the voicing glides, each sample of a span is designed first, in order: the
-    // values glide every sample, the filters are designed from them every few samples and their
+    // voicing glides and is designed every few samples, a few samples' glide at a time, and the
     // coefficients follow in straight lines between, which is as smooth and far cheaper.
     for (int start = 0; start < numSamples;)
     {
@@ -644,11 +646,11 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
 
             for (int j = 0; j < length; ++j)
             {
-                if (gliding)
-                    glide();
-
                 if ((j + 1) % glideDesignInterval != 0 && j != length - 1)
                     continue;
+
+                if (gliding)
+                    glide (glideSteps[static_cast<size_t> (j - lastDesigned)]);
 
                 designFilters();
                 const auto& from = lastDesigned < 0 ? previous : glidingDesigns[static_cast<size_t> (lastDesigned)];

@@ -101,7 +101,7 @@ private:
     void designFilters() noexcept;
     void designEmphasis() noexcept;
     void designGains() noexcept;
-    void glide() noexcept;
+    void glide (double step) noexcept;
     void startModulators() noexcept;
     double nextDriftValue() noexcept;
     /** The modulators as each sample of a span finds them, before it advances them. */
@@ -124,7 +124,7 @@ private:
     Settings target {};
     Settings currentLog {}, targetLog {};
     bool gliding = false;
-    double glideStep = 0.0;
+    std::array<double, glideDesignInterval + 1> glideSteps {}; // the share of the way covered in k samples
     DesignedFrom designedFrom;
 
     SampleDesign design;
