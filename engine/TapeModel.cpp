@@ -237,47 +237,41 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
     }
 }
 
-TapeModel::SampleDesign TapeModel::SampleDesign::between (const SampleDesign& a, const SampleDesign& b, double share) noexcept
+void TapeModel::SampleDesign::between (const SampleDesign& a, const SampleDesign& b, double share, SampleDesign& into) noexcept
 {
     const auto lanesShare = lanes::broadcast (share);
-    const auto mix = [&] (auto x, auto y) { return x + (y - x) * lanesShare; };
-    const auto firstOrder = [&] (const StereoFirstOrder::Coefficients& x, const StereoFirstOrder::Coefficients& y)
+    const auto mix = [&] (Lanes x, Lanes y) { return x + (y - x) * lanesShare; };
+    const auto firstOrder = [&] (const StereoFirstOrder::Coefficients& x, const StereoFirstOrder::Coefficients& y, StereoFirstOrder::Coefficients& c)
     {
-        StereoFirstOrder::Coefficients c;
         c.b0 = mix (x.b0, y.b0);
         c.b1 = mix (x.b1, y.b1);
         c.a1 = mix (x.a1, y.a1);
-        return c;
     };
-    const auto biquad = [&] (const StereoBiquad::Coefficients& x, const StereoBiquad::Coefficients& y)
+    const auto biquad = [&] (const StereoBiquad::Coefficients& x, const StereoBiquad::Coefficients& y, StereoBiquad::Coefficients& c)
     {
-        StereoBiquad::Coefficients c;
         c.b0 = mix (x.b0, y.b0);
         c.b1 = mix (x.b1, y.b1);
         c.b2 = mix (x.b2, y.b2);
         c.a1 = mix (x.a1, y.a1);
         c.a2 = mix (x.a2, y.a2);
-        return c;
     };
     const auto value = [share] (auto x, auto y) { return x + (y - x) * static_cast<decltype (x)> (share); };
 
-    SampleDesign d;
-    d.preEmphasis = firstOrder (a.preEmphasis, b.preEmphasis);
-    d.deEmphasis = firstOrder (a.deEmphasis, b.deEmphasis);
-    d.shelf = firstOrder (a.shelf, b.shelf);
-    d.subsonic = biquad (a.subsonic, b.subsonic);
-    d.bump = biquad (a.bump, b.bump);
-    d.dip = biquad (a.dip, b.dip);
-    d.bandLimit = biquad (a.bandLimit, b.bandLimit);
-    d.recordGain = value (a.recordGain, b.recordGain);
-    d.inverseRecordGain = value (a.inverseRecordGain, b.inverseRecordGain);
-    d.reversibility = value (a.reversibility, b.reversibility);
-    d.mix = value (a.mix, b.mix);
-    d.wowDepth = value (a.wowDepth, b.wowDepth);
-    d.transportSpeed = value (a.transportSpeed, b.transportSpeed);
-    d.fieldGain = value (a.fieldGain, b.fieldGain);
-    d.outputScale = value (a.outputScale, b.outputScale);
-    return d;
+    firstOrder (a.preEmphasis, b.preEmphasis, into.preEmphasis);
+    firstOrder (a.deEmphasis, b.deEmphasis, into.deEmphasis);
+    firstOrder (a.shelf, b.shelf, into.shelf);
+    biquad (a.subsonic, b.subsonic, into.subsonic);
+    biquad (a.bump, b.bump, into.bump);
+    biquad (a.dip, b.dip, into.dip);
+    biquad (a.bandLimit, b.bandLimit, into.bandLimit);
+    into.recordGain = value (a.recordGain, b.recordGain);
+    into.inverseRecordGain = value (a.inverseRecordGain, b.inverseRecordGain);
+    into.reversibility = value (a.reversibility, b.reversibility);
+    into.mix = value (a.mix, b.mix);
+    into.wowDepth = value (a.wowDepth, b.wowDepth);
+    into.transportSpeed = value (a.transportSpeed, b.transportSpeed);
+    into.fieldGain = value (a.fieldGain, b.fieldGain);
+    into.outputScale = value (a.outputScale, b.outputScale);
 }
 
 void TapeModel::designFilters() noexcept
@@ -656,7 +650,7 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
                 const auto& from = lastDesigned < 0 ? previous : glidingDesigns[static_cast<size_t> (lastDesigned)];
 
                 for (int k = lastDesigned + 1; k < j; ++k)
-                    glidingDesigns[static_cast<size_t> (k)] = SampleDesign::between (from, design, static_cast<double> (k - lastDesigned) / (j - lastDesigned));
+                    SampleDesign::between (from, design, static_cast<double> (k - lastDesigned) / (j - lastDesigned), glidingDesigns[static_cast<size_t> (k)]);
 
                 glidingDesigns[static_cast<size_t> (j)] = design;
                 lastDesigned = j;

@@ -89,7 +89,7 @@ private:
         float fieldGain = 1.0f, outputScale = 1.0f;
 
         /** Every coefficient and gain the given share of the way from a to b. */
-        static SampleDesign between (const SampleDesign& a, const SampleDesign& b, double share) noexcept;
+        static void between (const SampleDesign& a, const SampleDesign& b, double share, SampleDesign& into) noexcept;
     };
 
     /** The three wow modulators and the drift: sines that follow their phases. */
