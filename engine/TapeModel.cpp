@@ -461,45 +461,95 @@ double TapeModel::nextDriftValue() noexcept
 
 void TapeModel::startModulators() noexcept
 {
-    const double phases[3] { phase1, phase2, phase3 };
+    const Lanes angles[2] { Lanes { phase1, phase2 }, Lanes { phase3, juce::MathConstants<double>::pi * driftPhase } };
 
-    for (size_t i = 0; i < 3; ++i)
-        modulators.waves[i].setAngle (phases[i]);
-
-    modulators.drift.setAngle (juce::MathConstants<double>::pi * driftPhase);
+    for (size_t p = 0; p < 2; ++p)
+    {
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            modulators.sines[p][lane] = std::sin (angles[p][lane]);
+            modulators.cosines[p][lane] = std::cos (angles[p][lane]);
+        }
+    }
 }
 
-[[gnu::always_inline]] inline void TapeModel::advanceModulators (double speed, bool followSines) noexcept
+[[gnu::always_inline]] inline void TapeModel::Modulators::rotate (size_t pair, Lanes step) noexcept
 {
-    double* phases[3] { &phase1, &phase2, &phase3 };
+    auto& last = lastSteps[pair];
 
-    for (size_t i = 0; i < 3; ++i)
+    if (step[0] != last[0] || step[1] != last[1])
     {
-        auto& phase = *phases[i];
-        const auto step = waveStepPerSpeed[i] * speed;
-        phase += step;
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            if (step[lane] == last[lane])
+                continue;
+
+            double sineOfStep = 0.0, cosineOfStep = 1.0;
+            SineTracker::sineAndCosineOfStep (step[lane], sineOfStep, cosineOfStep);
+            stepSines[pair][lane] = sineOfStep;
+            stepCosines[pair][lane] = cosineOfStep;
+        }
+
+        last = step;
+    }
+
+    auto& sine = sines[pair];
+    auto& cosine = cosines[pair];
+    const auto nextSine = sine * stepCosines[pair] + cosine * stepSines[pair];
+    cosine = cosine * stepCosines[pair] - sine * stepSines[pair];
+    sine = nextSine;
+}
+
+void TapeModel::traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines,
+                                 ModulatorTrace& trace) noexcept
+{
+    // Two pairs of phases: the first two waves, then the third wave and the drift. The drift's
+    // phase runs from 0 to 1 and its raised cosine turns at half its angular speed.
+    auto phases = modulators;
+    Lanes first { phase1, phase2 }, second { phase3, driftPhase };
+    const Lanes firstSteps { waveStepPerSpeed[0], waveStepPerSpeed[1] }, secondSteps { waveStepPerSpeed[2], driftStepPerSpeed };
+    const Lanes secondTurns { 1.0, juce::MathConstants<double>::pi };
+    const Lanes firstWraps = lanes::broadcast (juce::MathConstants<double>::twoPi), secondWraps { juce::MathConstants<double>::twoPi, 1.0 };
+
+    for (int j = 0; j < length; ++j)
+    {
+        trace.sines[0][j] = phases.sines[0][0];
+        trace.sines[1][j] = phases.sines[0][1];
+        trace.sines[2][j] = phases.sines[1][0];
+        trace.driftCosines[j] = phases.cosines[1][1];
+        trace.driftFroms[j] = driftFrom;
+        trace.driftTos[j] = driftTo;
+
+        const auto speed = lanes::broadcast (designs[j * designStride].transportSpeed);
+        const auto firstStep = firstSteps * speed, secondStep = secondSteps * speed;
+        first += firstStep;
+        second += secondStep;
 
         if (followSines)
-            modulators.waves[i].rotateBy (step);
+        {
+            phases.rotate (0, firstStep);
+            phases.rotate (1, secondStep * secondTurns);
+        }
 
-        if (phase >= juce::MathConstants<double>::twoPi)
-            phase -= juce::MathConstants<double>::twoPi;
+        first = lanes::select (first >= firstWraps, first - firstWraps, first);
+        const auto secondWrapped = second >= secondWraps;
+        second = lanes::select (secondWrapped, second - secondWraps, second);
+
+        if (secondWrapped[1])
+        {
+            // A whole turn of the drift: the raised cosine starts again between new values.
+            phases.sines[1][1] = -phases.sines[1][1];
+            phases.cosines[1][1] = -phases.cosines[1][1];
+            driftFrom = driftTo;
+            driftTo = nextDriftValue();
+        }
     }
 
-    const auto driftStep = driftStepPerSpeed * speed;
-    driftPhase += driftStep;
-
-    if (followSines)
-        modulators.drift.rotateBy (juce::MathConstants<double>::pi * driftStep);
-
-    if (driftPhase >= 1.0)
-    {
-        // A whole turn of the drift: the raised cosine starts again between new values.
-        driftPhase -= 1.0;
-        modulators.drift.turnHalf();
-        driftFrom = driftTo;
-        driftTo = nextDriftValue();
-    }
+    modulators = phases;
+    phase1 = first[0];
+    phase2 = first[1];
+    phase3 = second[0];
+    driftPhase = second[1];
 }
 
 namespace
@@ -665,22 +715,6 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
             processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, &design, 0);
             start += length;
         }
-    }
-}
-
-void TapeModel::traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines,
-                                 ModulatorTrace& trace) noexcept
-{
-    // One pass over the span keeps the modulators' state in registers between the samples.
-    for (int j = 0; j < length; ++j)
-    {
-        for (size_t i = 0; i < 3; ++i)
-            trace.sines[i][j] = modulators.waves[i].getSine();
-
-        trace.driftCosines[j] = modulators.drift.getCosine();
-        trace.driftFroms[j] = driftFrom;
-        trace.driftTos[j] = driftTo;
-        advanceModulators (designs[j * designStride].transportSpeed, followSines);
     }
 }
 

@@ -92,10 +92,15 @@ private:
         static void between (const SampleDesign& a, const SampleDesign& b, double share, SampleDesign& into) noexcept;
     };
 
-    /** The three wow modulators and the drift: sines that follow their phases. */
+    /** The three wow modulators and the drift: sines that follow their phases, in two pairs (the
+        first two waves, then the third and the drift) that rotate together. */
     struct Modulators
     {
-        SineTracker waves[3], drift;
+        /** Rotates a pair by its two steps, each from its series, taken afresh when it changes. */
+        void rotate (size_t pair, Lanes step) noexcept;
+
+        Lanes sines[2] {}, cosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
+        Lanes lastSteps[2] {}, stepSines[2] {}, stepCosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
     };
 
     void designFilters() noexcept;
@@ -110,7 +115,6 @@ private:
         double sines[3][maxSpan], driftCosines[maxSpan], driftFroms[maxSpan], driftTos[maxSpan];
     };
 
-    void advanceModulators (double speed, bool followSines) noexcept;
     void traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines, ModulatorTrace& trace) noexcept;
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                       float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
