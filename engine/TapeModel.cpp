@@ -637,7 +637,7 @@ void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* de
         samples[j] = dcBlock.process (samples[j]);
 }
 
-[[gnu::noinline]] FloatLanes TapeModel::readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept
+[[gnu::always_inline]] inline FloatLanes TapeModel::readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept
 {
     // Both channels at once from the same four positions; the oldest lies whole + 2 samples back.
     auto oldest = writeIndex - whole - 2;
@@ -718,6 +718,57 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     }
 }
 
+void TapeModel::runDelayLines (const float* left, const float* right, float* leftLine, float* rightLine, int length,
+                               const float* modulations, const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept
+{
+    // Built without FMA, so that the cubic's products are rounded one by one.
+    const auto lineLength = static_cast<int> (delayLines[0].size());
+    const auto centre = static_cast<int> (centreDelay);
+
+    for (int j = 0; j < length; ++j)
+    {
+        leftLine[static_cast<size_t> (writeIndex)] = left[j];
+        rightLine[static_cast<size_t> (writeIndex)] = right[j];
+
+        auto dryIndex = writeIndex - centre;
+
+        if (dryIndex < 0)
+            dryIndex += lineLength;
+
+        leftDry[j] = leftLine[static_cast<size_t> (dryIndex)];
+        rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
+        auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
+
+        if (modulations[j] != 0.0f)
+        {
+            const auto delay = delays[j];
+            const auto whole = static_cast<int> (delay); // the delay is at least 3: truncation is floor
+
+            if (static_cast<float> (whole) != delay)
+            {
+                const auto fraction = static_cast<float> (whole + 1) - delay;
+                const auto delayed = readDelayed (leftLine, rightLine, lineLength, whole, fraction);
+                leftDelayed = delayed[0];
+                rightDelayed = delayed[1];
+            }
+            else
+            {
+                auto index = writeIndex - whole;
+
+                if (index < 0)
+                    index += lineLength;
+
+                leftDelayed = leftLine[static_cast<size_t> (index)];
+                rightDelayed = rightLine[static_cast<size_t> (index)];
+            }
+        }
+
+        work[j] = lanes::load (leftDelayed, rightDelayed);
+        writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
+    }
+
+}
+
 BRANNOVAL_WITH_FMA_CLONE
 void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                              float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs,
@@ -725,7 +776,6 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
 {
     const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
     const auto lineLength = static_cast<int> (delayLines[0].size());
-    const auto centre = static_cast<int> (centreDelay);
     auto* const left = channels[0] + start;
     auto* const right = channels[numChannels > 1 ? 1 : 0] + start;
     auto& leftLine = delayLines[0];
@@ -792,47 +842,7 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     }
 
     // The delay line: written every sample, read at the modulated delay.
-    for (int j = 0; j < length; ++j)
-    {
-        leftLine[static_cast<size_t> (writeIndex)] = left[j];
-        rightLine[static_cast<size_t> (writeIndex)] = right[j];
-
-        auto dryIndex = writeIndex - centre;
-
-        if (dryIndex < 0)
-            dryIndex += lineLength;
-
-        leftDry[j] = leftLine[static_cast<size_t> (dryIndex)];
-        rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
-        auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
-
-        if (modulations[j] != 0.0f)
-        {
-            const auto delay = delays[j];
-            const auto whole = static_cast<int> (std::floor (delay));
-
-            if (static_cast<float> (whole) != delay)
-            {
-                const auto fraction = static_cast<float> (whole + 1) - delay;
-                const auto delayed = readDelayed (leftLine.data(), rightLine.data(), lineLength, whole, fraction);
-                leftDelayed = delayed[0];
-                rightDelayed = delayed[1];
-            }
-            else
-            {
-                auto index = writeIndex - whole;
-
-                if (index < 0)
-                    index += lineLength;
-
-                leftDelayed = leftLine[static_cast<size_t> (index)];
-                rightDelayed = rightLine[static_cast<size_t> (index)];
-            }
-        }
-
-        work[j] = lanes::load (leftDelayed, rightDelayed);
-        writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
-    }
+    runDelayLines (left, right, leftLine.data(), rightLine.data(), length, modulations, delays, leftDry, rightDry, work);
 
     if (! active)
     {

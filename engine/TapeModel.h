@@ -121,6 +121,8 @@ private:
     void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
     void playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
     FloatLanes readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept;
+    void runDelayLines (const float* left, const float* right, float* leftLine, float* rightLine, int length,
+                        const float* modulations, const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept;
 
     double sampleRate = 192000.0;
     double omegaPerHz = 0.0, waveStepPerSpeed[3] {}, driftStepPerSpeed = 0.0;
