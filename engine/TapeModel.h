@@ -103,18 +103,19 @@ private:
         Lanes lastSteps[2] {}, stepSines[2] {}, stepCosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
     };
 
+    /** The modulators as each sample of a span finds them, before it advances them: three sines,
+        the drift's cosine and the two drift values it joins. */
+    struct ModulatorTrace
+    {
+        double sines[3][maxSpan], driftCosines[maxSpan], driftFroms[maxSpan], driftTos[maxSpan];
+    };
+
     void designFilters() noexcept;
     void designEmphasis() noexcept;
     void designGains() noexcept;
     void glide (double step) noexcept;
     void startModulators() noexcept;
     double nextDriftValue() noexcept;
-    /** The modulators as each sample of a span finds them, before it advances them. */
-    struct ModulatorTrace
-    {
-        double sines[3][maxSpan], driftCosines[maxSpan], driftFroms[maxSpan], driftTos[maxSpan];
-    };
-
     void traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines, ModulatorTrace& trace) noexcept;
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                       float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
