@@ -27,22 +27,21 @@ void ColourStage::prepare (double sampleRate) noexcept
 
 void ColourStage::clear() noexcept
 {
-    for (int c = 0; c < 2; ++c)
-        lastInput[c] = lastOutput[c] = 0.0;
+    lastInput = lastOutput = Lanes {};
 }
 
-double ColourStage::process (int channel, double sample) noexcept
+Lanes ColourStage::process (Lanes samples) noexcept
 {
-    const auto shaped = (std::tanh (driveScale * (sample + curveOffset)) - curveAtZero) / curveSlopeAtZero;
+    const auto shaped = (lanes::tanh (lanes::broadcast (driveScale) * (samples + lanes::broadcast (curveOffset)))
+                         - lanes::broadcast (curveAtZero))
+                      / lanes::broadcast (curveSlopeAtZero);
 
-    auto& previousInput = lastInput[channel];
-    auto& previousOutput = lastOutput[channel];
-    const auto lowEnd = c0 * shaped + c1 * previousInput - d1 * previousOutput;
-    previousInput = shaped;
-    previousOutput = lowEnd;
+    const auto lowEnd = lanes::broadcast (c0) * shaped + lanes::broadcast (c1) * lastInput - lanes::broadcast (d1) * lastOutput;
+    lastInput = shaped;
+    lastOutput = lowEnd;
 
     // The low end is swapped for its soft-saturated self: unity for small levels, limited toward ±2.5.
-    return shaped + std::tanh (lowEndDrive * lowEnd) / lowEndDrive - lowEnd;
+    return shaped + lanes::tanh (lanes::broadcast (lowEndDrive) * lowEnd) / lanes::broadcast (lowEndDrive) - lowEnd;
 }
 
 } // namespace brannoval

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoLanes.h"
+
 namespace brannoval
 {
 
@@ -13,11 +15,12 @@ public:
 
     void clear() noexcept;
 
-    double process (int channel, double sample) noexcept;
+    /** One sample of both channels at once (a mono signal runs in both lanes). */
+    Lanes process (Lanes samples) noexcept;
 
 private:
     double c0 = 1.0, c1 = 0.0, d1 = 0.0;
-    double lastInput[2] {}, lastOutput[2] {};
+    Lanes lastInput {}, lastOutput {};
 };
 
 } // namespace brannoval

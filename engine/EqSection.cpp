@@ -64,16 +64,28 @@ void DruskStripAudioProcessor::processEqSection (float* const* channels, int num
 
         const auto on = eqOnRamp.getNextValue();
 
+        // Both channels go through the colour stage together; a mono signal fills both lanes.
+        brannoval::Lanes equalised {};
+
         for (int c = 0; c < numWorkingChannels; ++c)
         {
-            const auto x = channels[c][i];
-            auto y = static_cast<double> (x);
+            auto y = static_cast<double> (channels[c][i]);
 
             for (auto& band : eqBands)
                 y = band.process (c, y);
 
-            const auto coloured = static_cast<float> (colourStage.process (c, y));
-            channels[c][i] = x + (coloured - x) * on;
+            equalised[c] = y;
+        }
+
+        if (numWorkingChannels == 1)
+            equalised[1] = equalised[0];
+
+        const auto coloured = colourStage.process (equalised);
+
+        for (int c = 0; c < numWorkingChannels; ++c)
+        {
+            const auto x = channels[c][i];
+            channels[c][i] = x + (static_cast<float> (coloured[c]) - x) * on;
         }
     }
 

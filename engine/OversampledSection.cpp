@@ -9,7 +9,6 @@ using brannoval::Param;
 
 namespace
 {
-constexpr int oversamplingFactor = 4;
 constexpr double averageReductionSeconds = 1.0;
 
 // The FET's ratio is raised by up to 12.5 % around 4:1.
@@ -48,14 +47,8 @@ float DruskStripAudioProcessor::processOversampledSection (float* const* channel
     updateAutoMakeup (idle, numSamples, ramps.thresholdEnd);
     ramps.makeupEnd *= autoMakeupGain;
 
-    juce::dsp::AudioBlock<float> chunk (channels, static_cast<size_t> (numWorkingChannels), static_cast<size_t> (numSamples));
-    auto upsampled = oversampler->processSamplesUp (chunk);
-    const auto numUpsampled = oversamplingFactor * numSamples;
-
-    float* upsampledChannels[2] {};
-
-    for (int c = 0; c < numWorkingChannels; ++c)
-        upsampledChannels[c] = upsampled.getChannelPointer (static_cast<size_t> (c));
+    auto* const* upsampledChannels = oversampler->processUp (channels, numWorkingChannels, numSamples);
+    const auto numUpsampled = brannoval::Oversampler::factor * numSamples;
 
     const auto ratioStart = ratioRamp.getCurrentValue();
     const auto ratioEnd = ratioRamp.advance (numSamples);
@@ -86,7 +79,7 @@ float DruskStripAudioProcessor::processOversampledSection (float* const* channel
     if (brannoval::TapeBias::isAudible (biasStart, biasEnd) && (tapeOnStart > 0.0f || tapeOnEnd > 0.0f))
         tapeBias.process (upsampledChannels, numWorkingChannels, numUpsampled, tapeOnStart, tapeOnEnd, biasStart, biasEnd);
 
-    oversampler->processSamplesDown (chunk);
+    oversampler->processDown (channels, numWorkingChannels, numSamples);
 
     lastChunkReduction = reduction;
     return reduction;

@@ -10,6 +10,7 @@
 #include "engine/FetCompressor.h"
 #include "engine/Limiter.h"
 #include "engine/Lv2ParameterReport.h"
+#include "engine/Oversampler.h"
 #include "engine/ParameterIds.h"
 #include "engine/Ramp.h"
 #include "engine/StereoWidth.h"
@@ -159,7 +160,7 @@ private:
     double sampleRate = 44100.0;
     double oversampledRate = 4.0 * 44100.0;
     int numChannels = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<brannoval::Oversampler> oversampler;
 
     brannoval::LinearRamp transientOnRamp, punchRamp, sustainRamp;
     brannoval::TransientShaper transientShaper;

@@ -8,7 +8,6 @@ using brannoval::Param;
 
 namespace
 {
-constexpr int oversamplingFactorExponent = 2; // two 2x stages: 4x
 constexpr double switchSeconds = 0.02;
 constexpr double gainSeconds = 0.03;
 constexpr double transientFadeSeconds = 0.008;
@@ -26,10 +25,8 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
     oversampledRate = 4.0 * newSampleRate;
     numChannels = getTotalNumOutputChannels() >= 2 ? 2 : 1;
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        static_cast<size_t> (numChannels), oversamplingFactorExponent,
-        juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-    oversampler->initProcessing (maxChunkSize);
+    oversampler = std::make_unique<brannoval::Oversampler>();
+    oversampler->prepare (maxChunkSize);
 
     tapeModel.prepare (sampleRate, oversampledRate);
     setRampLengths();

@@ -44,30 +44,35 @@ public:
         if (step != lastStep)
         {
             lastStep = step;
-
-            if (std::abs (step) < shortSeriesStep)
-            {
-                // The next terms lie below the last place: step^7 / 5040 and step^6 / 720.
-                const auto square = step * step;
-                stepSine = step * (1.0 - square * (1.0 / 6.0) * (1.0 - square * (1.0 / 20.0)));
-                stepCosine = 1.0 - square * 0.5 * (1.0 - square * (1.0 / 12.0));
-            }
-            else if (std::abs (step) < largestSeriesStep)
-            {
-                const auto square = step * step;
-                stepSine = step * (1.0 - square / 6.0 * (1.0 - square / 20.0 * (1.0 - square / 42.0)));
-                stepCosine = 1.0 - square / 2.0 * (1.0 - square / 12.0 * (1.0 - square / 30.0 * (1.0 - square / 56.0)));
-            }
-            else
-            {
-                stepSine = std::sin (step);
-                stepCosine = std::cos (step);
-            }
+            sineAndCosineOfStep (step, stepSine, stepCosine);
         }
 
         const auto nextSine = sine * stepCosine + cosine * stepSine;
         cosine = cosine * stepCosine - sine * stepSine;
         sine = nextSine;
+    }
+
+    /** The sine and cosine of a step, from their series when it is small. */
+    static void sineAndCosineOfStep (double step, double& sineOfStep, double& cosineOfStep) noexcept
+    {
+        if (std::abs (step) < shortSeriesStep)
+        {
+            // The next terms lie below the last place: step^7 / 5040 and step^6 / 720.
+            const auto square = step * step;
+            sineOfStep = step * (1.0 - square * (1.0 / 6.0) * (1.0 - square * (1.0 / 20.0)));
+            cosineOfStep = 1.0 - square * 0.5 * (1.0 - square * (1.0 / 12.0));
+        }
+        else if (std::abs (step) < largestSeriesStep)
+        {
+            const auto square = step * step;
+            sineOfStep = step * (1.0 - square / 6.0 * (1.0 - square / 20.0 * (1.0 - square / 42.0)));
+            cosineOfStep = 1.0 - square / 2.0 * (1.0 - square / 12.0 * (1.0 - square / 30.0 * (1.0 - square / 56.0)));
+        }
+        else
+        {
+            sineOfStep = std::sin (step);
+            cosineOfStep = std::cos (step);
+        }
     }
 
     /** The angle moved back by half a turn. */

@@ -10,12 +10,14 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/Lv2ParameterReport.cpp
     engine/NumberText.cpp
     engine/OversampledSection.cpp
+    engine/Oversampler.cpp
     engine/ParameterLayout.cpp
     engine/ParameterTargets.cpp
     engine/PluginProcessor.cpp
     engine/ProcessingFrame.cpp
     engine/StereoWidth.cpp
     engine/TapeBias.cpp
+    engine/TapeHysteresis.cpp
     engine/TapeModel.cpp
     engine/TransientShaper.cpp
     engine/ValueTexts.cpp

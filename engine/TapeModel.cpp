@@ -21,13 +21,8 @@ namespace
     constexpr double glideSeconds = 0.025;
     constexpr std::uint64_t randomSeed = 31390;
 
-    // Magnetic model: saturation, pinning, inter-domain coupling.
+    // The magnetic model's saturation, which scales its output.
     constexpr double saturation = 15.9;
-    constexpr double pinning = 1.23;
-    constexpr double coupling = 0.0016;
-    constexpr double largestFieldStep = 0.6;
-    constexpr int mostFieldSteps = 4;
-    constexpr double smallestDenominator = 0.000001;
     constexpr double fieldLimit = 12.0;
 
     // Wow and flutter: three sine modulators (rate in Hz at speed 1, share of the depth) and a drift.
@@ -181,7 +176,8 @@ void TapeModel::prepare (double baseRate, double oversampledRate)
         waveStepPerSpeed[i] = omegaPerHz * wowRatesHz[i];
 
     driftStepPerSpeed = 1.0 / (driftSeconds * sampleRate);
-    glideStep = 1.0 - std::exp (-1.0 / (glideSeconds * sampleRate));
+    for (size_t k = 0; k < glideSteps.size(); ++k)
+        glideSteps[k] = 1.0 - std::exp (-static_cast<double> (k) / (glideSeconds * sampleRate));
     centreDelay = static_cast<float> (4 * centreDelayFor (baseRate));
     maxModulation = static_cast<float> (maxModulationSeconds * sampleRate);
 
@@ -218,7 +214,7 @@ void TapeModel::clearRecordAndPlayback() noexcept
     for (auto* filter : { &subsonic, &bump, &dip, &bandLimit })
         filter->clear();
 
-    magnetisation = lastField = Lanes {};
+    hysteresis.clear();
 }
 
 void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
@@ -239,6 +235,43 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
     {
         gliding = true;
     }
+}
+
+void TapeModel::SampleDesign::between (const SampleDesign& a, const SampleDesign& b, double share, SampleDesign& into) noexcept
+{
+    const auto lanesShare = lanes::broadcast (share);
+    const auto mix = [&] (Lanes x, Lanes y) { return x + (y - x) * lanesShare; };
+    const auto firstOrder = [&] (const StereoFirstOrder::Coefficients& x, const StereoFirstOrder::Coefficients& y, StereoFirstOrder::Coefficients& c)
+    {
+        c.b0 = mix (x.b0, y.b0);
+        c.b1 = mix (x.b1, y.b1);
+        c.a1 = mix (x.a1, y.a1);
+    };
+    const auto biquad = [&] (const StereoBiquad::Coefficients& x, const StereoBiquad::Coefficients& y, StereoBiquad::Coefficients& c)
+    {
+        c.b0 = mix (x.b0, y.b0);
+        c.b1 = mix (x.b1, y.b1);
+        c.b2 = mix (x.b2, y.b2);
+        c.a1 = mix (x.a1, y.a1);
+        c.a2 = mix (x.a2, y.a2);
+    };
+    const auto value = [share] (auto x, auto y) { return x + (y - x) * static_cast<decltype (x)> (share); };
+
+    firstOrder (a.preEmphasis, b.preEmphasis, into.preEmphasis);
+    firstOrder (a.deEmphasis, b.deEmphasis, into.deEmphasis);
+    firstOrder (a.shelf, b.shelf, into.shelf);
+    biquad (a.subsonic, b.subsonic, into.subsonic);
+    biquad (a.bump, b.bump, into.bump);
+    biquad (a.dip, b.dip, into.dip);
+    biquad (a.bandLimit, b.bandLimit, into.bandLimit);
+    into.recordGain = value (a.recordGain, b.recordGain);
+    into.inverseRecordGain = value (a.inverseRecordGain, b.inverseRecordGain);
+    into.reversibility = value (a.reversibility, b.reversibility);
+    into.mix = value (a.mix, b.mix);
+    into.wowDepth = value (a.wowDepth, b.wowDepth);
+    into.transportSpeed = value (a.transportSpeed, b.transportSpeed);
+    into.fieldGain = value (a.fieldGain, b.fieldGain);
+    into.outputScale = value (a.outputScale, b.outputScale);
 }
 
 void TapeModel::designFilters() noexcept
@@ -365,7 +398,7 @@ void TapeModel::designGains() noexcept
     design.outputScale = static_cast<float> (std::sqrt ((0.35 * scaledField) * (0.35 * scaledField) + 1.0) / scaledField);
 }
 
-void TapeModel::glide() noexcept
+void TapeModel::glide (double step) noexcept
 {
     auto moved = false;
 
@@ -377,13 +410,14 @@ void TapeModel::glide() noexcept
             continue;
 
         // value x (aim / value)^step = value x e^(step ln(aim / value)), kept in logarithms. The
-        // exponent stays below 0.001, so the series to its fourth power gives the factor to rounding.
+        // exponent stays below 0.0015 (four samples' glide across the widest ratio, e^1.65), so the
+        // series to its fourth power gives the factor to rounding.
         auto& logValue = currentLog[column];
         const auto logRatio = targetLog[column] - logValue;
 
         if (std::abs (logRatio) > glideThresholds[column])
         {
-            const auto exponent = logRatio * glideStep;
+            const auto exponent = logRatio * step;
             logValue += exponent;
             value *= 1.0 + exponent * (1.0 + exponent * 0.5 * (1.0 + exponent * (1.0 / 3.0) * (1.0 + exponent * 0.25)));
             moved = true;
@@ -405,7 +439,7 @@ void TapeModel::glide() noexcept
 
         if (std::abs (aim - value) > glideThresholds[column])
         {
-            value += (aim - value) * glideStep;
+            value += (aim - value) * step;
             moved = true;
         }
         else
@@ -415,7 +449,6 @@ void TapeModel::glide() noexcept
     }
 
     gliding = moved;
-    designFilters();
 }
 
 double TapeModel::nextDriftValue() noexcept
@@ -428,132 +461,95 @@ double TapeModel::nextDriftValue() noexcept
 
 void TapeModel::startModulators() noexcept
 {
-    const double phases[3] { phase1, phase2, phase3 };
+    const Lanes angles[2] { Lanes { phase1, phase2 }, Lanes { phase3, juce::MathConstants<double>::pi * driftPhase } };
 
-    for (size_t i = 0; i < 3; ++i)
-        modulators.waves[i].setAngle (phases[i]);
-
-    modulators.drift.setAngle (juce::MathConstants<double>::pi * driftPhase);
+    for (size_t p = 0; p < 2; ++p)
+    {
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            modulators.sines[p][lane] = std::sin (angles[p][lane]);
+            modulators.cosines[p][lane] = std::cos (angles[p][lane]);
+        }
+    }
 }
 
-void TapeModel::advanceModulators (double speed, bool followSines) noexcept
+[[gnu::always_inline]] inline void TapeModel::Modulators::rotate (size_t pair, Lanes step) noexcept
 {
-    double* phases[3] { &phase1, &phase2, &phase3 };
+    auto& last = lastSteps[pair];
 
-    for (size_t i = 0; i < 3; ++i)
+    if (step[0] != last[0] || step[1] != last[1])
     {
-        auto& phase = *phases[i];
-        const auto step = waveStepPerSpeed[i] * speed;
-        phase += step;
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            if (step[lane] == last[lane])
+                continue;
+
+            double sineOfStep = 0.0, cosineOfStep = 1.0;
+            SineTracker::sineAndCosineOfStep (step[lane], sineOfStep, cosineOfStep);
+            stepSines[pair][lane] = sineOfStep;
+            stepCosines[pair][lane] = cosineOfStep;
+        }
+
+        last = step;
+    }
+
+    auto& sine = sines[pair];
+    auto& cosine = cosines[pair];
+    const auto nextSine = sine * stepCosines[pair] + cosine * stepSines[pair];
+    cosine = cosine * stepCosines[pair] - sine * stepSines[pair];
+    sine = nextSine;
+}
+
+void TapeModel::traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines,
+                                 ModulatorTrace& trace) noexcept
+{
+    // Two pairs of phases: the first two waves, then the third wave and the drift. The drift's
+    // phase runs from 0 to 1 and its raised cosine turns at half its angular speed.
+    auto phases = modulators;
+    Lanes first { phase1, phase2 }, second { phase3, driftPhase };
+    const Lanes firstSteps { waveStepPerSpeed[0], waveStepPerSpeed[1] }, secondSteps { waveStepPerSpeed[2], driftStepPerSpeed };
+    const Lanes secondTurns { 1.0, juce::MathConstants<double>::pi };
+    const Lanes firstWraps = lanes::broadcast (juce::MathConstants<double>::twoPi), secondWraps { juce::MathConstants<double>::twoPi, 1.0 };
+
+    for (int j = 0; j < length; ++j)
+    {
+        trace.sines[0][j] = phases.sines[0][0];
+        trace.sines[1][j] = phases.sines[0][1];
+        trace.sines[2][j] = phases.sines[1][0];
+        trace.driftCosines[j] = phases.cosines[1][1];
+        trace.driftFroms[j] = driftFrom;
+        trace.driftTos[j] = driftTo;
+
+        const auto speed = lanes::broadcast (designs[j * designStride].transportSpeed);
+        const auto firstStep = firstSteps * speed, secondStep = secondSteps * speed;
+        first += firstStep;
+        second += secondStep;
 
         if (followSines)
-            modulators.waves[i].rotateBy (step);
+        {
+            phases.rotate (0, firstStep);
+            phases.rotate (1, secondStep * secondTurns);
+        }
 
-        if (phase >= juce::MathConstants<double>::twoPi)
-            phase -= juce::MathConstants<double>::twoPi;
+        first = lanes::select (first >= firstWraps, first - firstWraps, first);
+        const auto secondWrapped = second >= secondWraps;
+        second = lanes::select (secondWrapped, second - secondWraps, second);
+
+        if (secondWrapped[1])
+        {
+            // A whole turn of the drift: the raised cosine starts again between new values.
+            phases.sines[1][1] = -phases.sines[1][1];
+            phases.cosines[1][1] = -phases.cosines[1][1];
+            driftFrom = driftTo;
+            driftTo = nextDriftValue();
+        }
     }
 
-    const auto driftStep = driftStepPerSpeed * speed;
-    driftPhase += driftStep;
-
-    if (followSines)
-        modulators.drift.rotateBy (juce::MathConstants<double>::pi * driftStep);
-
-    if (driftPhase >= 1.0)
-    {
-        // A whole turn of the drift: the raised cosine starts again between new values.
-        driftPhase -= 1.0;
-        modulators.drift.turnHalf();
-        driftFrom = driftTo;
-        driftTo = nextDriftValue();
-    }
-}
-
-BRANNOVAL_WITH_FMA_CLONE
-Lanes TapeModel::magnetise (Lanes field, double c) noexcept
-{
-    const auto previousField = lastField;
-    auto m = magnetisation;
-
-    const auto fieldChange = field - previousField;
-    const auto direction = lanes::select (fieldChange >= lanes::broadcast (0.0), lanes::broadcast (1.0), lanes::broadcast (-1.0));
-
-    // Up to four midpoint steps, so that no step moves the field by more than 0.6.
-    const auto stepsNeeded = lanes::abs (fieldChange) / lanes::broadcast (largestFieldStep);
-    const auto rounded = lanes::roundToWhole (stepsNeeded);
-    const auto ceiling = lanes::select (rounded < stepsNeeded, rounded + lanes::broadcast (1.0), rounded);
-    const auto steps = lanes::select (ceiling == ceiling, lanes::clamp (ceiling, 1.0, static_cast<double> (mostFieldSteps)), lanes::broadcast (1.0));
-    const auto step = fieldChange / steps;
-
-    const auto pinningTerm = direction * lanes::broadcast (pinning * (1.0 - c));
-    const auto one = lanes::broadcast (1.0);
-    const auto zero = lanes::broadcast (0.0);
-    const auto smallSlope = saturation / 3.0;
-
-    // dM/dH of the model. With e = e^(2x) - 1 and s = e x, the Langevin function is L = Q / s with
-    // Q = (e + 2) x - e, and its slope is L' = P / s^2 with P = e^2 - 4 x^2 (e + 1); multiplying
-    // through by s leaves a single division. Below |x| = 0.0001, L = x / 3 and L' = 1 / 3.
-    const auto slope = [&] (Lanes h, Lanes mx)
-    {
-        const auto x = h + lanes::broadcast (coupling) * mx;
-
-        // e^(2x) - 1 = e^(2h) e^(2 a M) - 1: the field's part does not wait for the magnetisation,
-        // whose own part (|2 a M| <= 0.051) is a short series. Near x = 0, where the two parts
-        // would cancel, the series of 2x itself.
-        const auto fieldPart = lanes::expm1 (h + h);
-        const auto magnetisationPart = lanes::expm1Small (lanes::broadcast (2.0 * coupling) * mx);
-        auto e = fieldPart + (one + fieldPart) * magnetisationPart;
-        const auto nearZero = lanes::abs (x + x) < lanes::broadcast (0.05);
-
-        if (nearZero[0] || nearZero[1])
-            e = lanes::select (nearZero, lanes::expm1Small (x + x), e);
-        const auto s = e * x;
-        const auto q = (e + lanes::broadcast (2.0)) * x - e;
-        const auto p = e * e - lanes::broadcast (4.0) * x * x * (e + one);
-
-        // The distance d = Man - M and the denominator den = pinning term - coupling d, both times s.
-        const auto distance = lanes::broadcast (saturation) * q - mx * s;
-        auto denominator = pinningTerm * s - lanes::broadcast (coupling) * distance;
-        const auto floorScaled = lanes::broadcast (smallestDenominator) * s;
-        denominator = lanes::select (lanes::abs (denominator) < floorScaled, lanes::copySign (floorScaled, denominator + zero), denominator);
-
-        const auto irreversible = lanes::select (direction * distance > zero, lanes::broadcast (1.0 - c) * distance * s * s, zero);
-        const auto general = (lanes::broadcast (c * saturation) * p * denominator + irreversible)
-                           / (denominator * (s * s - lanes::broadcast (c * coupling * saturation) * p));
-
-        // Near x = 0 (rarely), the same formula unscaled with L = x / 3 and L' = 1 / 3.
-        const auto near = lanes::abs (x) < lanes::broadcast (0.0001);
-
-        if (! (near[0] || near[1]))
-            return general;
-
-        const auto smallDistance = lanes::broadcast (smallSlope) * x - mx;
-        auto smallDenominator = pinningTerm - lanes::broadcast (coupling) * smallDistance;
-        smallDenominator = lanes::select (lanes::abs (smallDenominator) < lanes::broadcast (smallestDenominator),
-                                          lanes::copySign (lanes::broadcast (smallestDenominator), smallDenominator + zero), smallDenominator);
-        const auto smallIrreversible = lanes::select (direction * smallDistance > zero, lanes::broadcast (1.0 - c) * smallDistance, zero);
-        const auto small = (lanes::broadcast (c * smallSlope) * smallDenominator + smallIrreversible)
-                         / (smallDenominator * lanes::broadcast (1.0 - c * coupling * smallSlope));
-
-        return lanes::select (near, small, general);
-    };
-
-    const auto mostSteps = static_cast<int> (lanes::largest (steps));
-
-    for (int i = 0; i < mostSteps; ++i)
-    {
-        const auto index = lanes::broadcast (static_cast<double> (i));
-        const auto k1 = slope (previousField + index * step, m);
-        const auto halfway = m + lanes::broadcast (0.5) * step * k1;
-        const auto k2 = slope (previousField + (index + lanes::broadcast (0.5)) * step, halfway);
-        m = lanes::select (index < steps, m + step * k2, m);
-    }
-
-    const auto finite = (m - m) == zero;
-    m = lanes::clamp (lanes::select (finite, m, zero), -saturation, saturation);
-    magnetisation = m;
-    lastField = field;
-    return m;
+    modulators = phases;
+    phase1 = first[0];
+    phase2 = first[1];
+    phase3 = second[0];
+    driftPhase = second[1];
 }
 
 namespace
@@ -641,24 +637,28 @@ void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* de
         samples[j] = dcBlock.process (samples[j]);
 }
 
-float TapeModel::readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept
+[[gnu::always_inline]] inline FloatLanes TapeModel::readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept
 {
-    const auto length = static_cast<int> (line.size());
-    const auto at = [&] (int samplesBack)
+    // Both channels at once from the same four positions; the oldest lies whole + 2 samples back.
+    auto oldest = writeIndex - whole - 2;
+
+    if (oldest < 0)
+        oldest += lineLength;
+
+    FloatLanes y[4];
+
+    for (int k = 0; k < 4; ++k)
     {
-        auto index = writeIndex - samplesBack;
+        const auto index = static_cast<size_t> (oldest + k < lineLength ? oldest + k : oldest + k - lineLength);
+        y[k] = FloatLanes { left[index], right[index] };
+    }
 
-        if (index < 0)
-            index += length;
-
-        return line[static_cast<size_t> (index)];
-    };
-
-    const auto y0 = at (whole + 2), y1 = at (whole + 1), y2 = at (whole), y3 = at (whole - 1);
-    const auto c1 = 0.5f * (y2 - y0);
-    const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const auto c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-    return ((c3 * fraction + c2) * fraction + c1) * fraction + y1;
+    const auto half = FloatLanes { 0.5f, 0.5f };
+    const auto c1 = half * (y[2] - y[0]);
+    const auto c2 = y[0] - FloatLanes { 2.5f, 2.5f } * y[1] + FloatLanes { 2.0f, 2.0f } * y[2] - half * y[3];
+    const auto c3 = half * (y[3] - y[0]) + FloatLanes { 1.5f, 1.5f } * (y[1] - y[2]);
+    const auto q = FloatLanes { fraction, fraction };
+    return ((c3 * q + c2) * q + c1) * q + y[1];
 }
 
 void TapeModel::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd) noexcept
@@ -677,19 +677,33 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
                 current[column] = std::exp (currentLog[column]);
 
     // Spans of samples run stage by stage, so that the independent work of neighbouring samples can
-    // overlap. While the voicing glides, each sample of a span is designed first, in order.
+    // overlap. While the voicing glides, each sample of a span is designed first, in order: the
+    // voicing glides and is designed every few samples, a few samples' glide at a time, and the
+    // coefficients follow in straight lines between, which is as smooth and far cheaper.
     for (int start = 0; start < numSamples;)
     {
         if (gliding)
         {
             const auto length = std::min (numSamples - start, maxGlidingSpan);
+            auto lastDesigned = -1;
+            const auto previous = design;
 
             for (int j = 0; j < length; ++j)
             {
+                if ((j + 1) % glideDesignInterval != 0 && j != length - 1)
+                    continue;
+
                 if (gliding)
-                    glide();
+                    glide (glideSteps[static_cast<size_t> (j - lastDesigned)]);
+
+                designFilters();
+                const auto& from = lastDesigned < 0 ? previous : glidingDesigns[static_cast<size_t> (lastDesigned)];
+
+                for (int k = lastDesigned + 1; k < j; ++k)
+                    SampleDesign::between (from, design, static_cast<double> (k - lastDesigned) / (j - lastDesigned), glidingDesigns[static_cast<size_t> (k)]);
 
                 glidingDesigns[static_cast<size_t> (j)] = design;
+                lastDesigned = j;
             }
 
             processSpan (channels, numChannels, start, length, numSamples, tapeOnStart, tapeOnEnd, modulated, glidingDesigns.data(), 1);
@@ -704,6 +718,57 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     }
 }
 
+void TapeModel::runDelayLines (const float* left, const float* right, float* leftLine, float* rightLine, int length,
+                               const float* modulations, const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept
+{
+    // Built without FMA, so that the cubic's products are rounded one by one.
+    const auto lineLength = static_cast<int> (delayLines[0].size());
+    const auto centre = static_cast<int> (centreDelay);
+
+    for (int j = 0; j < length; ++j)
+    {
+        leftLine[static_cast<size_t> (writeIndex)] = left[j];
+        rightLine[static_cast<size_t> (writeIndex)] = right[j];
+
+        auto dryIndex = writeIndex - centre;
+
+        if (dryIndex < 0)
+            dryIndex += lineLength;
+
+        leftDry[j] = leftLine[static_cast<size_t> (dryIndex)];
+        rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
+        auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
+
+        if (modulations[j] != 0.0f)
+        {
+            const auto delay = delays[j];
+            const auto whole = static_cast<int> (delay); // the delay is at least 3: truncation is floor
+
+            if (static_cast<float> (whole) != delay)
+            {
+                const auto fraction = static_cast<float> (whole + 1) - delay;
+                const auto delayed = readDelayed (leftLine, rightLine, lineLength, whole, fraction);
+                leftDelayed = delayed[0];
+                rightDelayed = delayed[1];
+            }
+            else
+            {
+                auto index = writeIndex - whole;
+
+                if (index < 0)
+                    index += lineLength;
+
+                leftDelayed = leftLine[static_cast<size_t> (index)];
+                rightDelayed = rightLine[static_cast<size_t> (index)];
+            }
+        }
+
+        work[j] = lanes::load (leftDelayed, rightDelayed);
+        writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
+    }
+
+}
+
 BRANNOVAL_WITH_FMA_CLONE
 void TapeModel::processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                              float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs,
@@ -711,7 +776,6 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
 {
     const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
     const auto lineLength = static_cast<int> (delayLines[0].size());
-    const auto centre = static_cast<int> (centreDelay);
     auto* const left = channels[0] + start;
     auto* const right = channels[numChannels > 1 ? 1 : 0] + start;
     auto& leftLine = delayLines[0];
@@ -726,6 +790,8 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     // Each modulator's delay swing per unit of depth: its share over its angular rate.
     auto speed = 0.0, driftSwing = 0.0;
     double swings[3] {};
+    ModulatorTrace trace;
+    traceModulators (designs, designStride, length, modulated, trace);
 
     for (int j = 0; j < length; ++j)
     {
@@ -750,13 +816,12 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
             auto swing = 0.0;
 
             for (size_t i = 0; i < 3; ++i)
-                swing += swings[i] * modulators.waves[i].getSine();
+                swing += swings[i] * trace.sines[i][j];
 
-            const auto drift = driftFrom + (driftTo - driftFrom) * (0.5 - 0.5 * modulators.drift.getCosine());
+            const auto drift = trace.driftFroms[j] + (trace.driftTos[j] - trace.driftFroms[j]) * (0.5 - 0.5 * trace.driftCosines[j]);
             modulation = static_cast<float> ((swing + driftSwing * drift) * depth * sampleRate);
         }
 
-        advanceModulators (speed, modulated);
         switchAmounts[j] = switchAmount;
         modulations[j] = modulation;
     }
@@ -777,46 +842,7 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     }
 
     // The delay line: written every sample, read at the modulated delay.
-    for (int j = 0; j < length; ++j)
-    {
-        leftLine[static_cast<size_t> (writeIndex)] = left[j];
-        rightLine[static_cast<size_t> (writeIndex)] = right[j];
-
-        auto dryIndex = writeIndex - centre;
-
-        if (dryIndex < 0)
-            dryIndex += lineLength;
-
-        leftDry[j] = leftLine[static_cast<size_t> (dryIndex)];
-        rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
-        auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
-
-        if (modulations[j] != 0.0f)
-        {
-            const auto delay = delays[j];
-            const auto whole = static_cast<int> (std::floor (delay));
-
-            if (static_cast<float> (whole) != delay)
-            {
-                const auto fraction = static_cast<float> (whole + 1) - delay;
-                leftDelayed = readDelayed (leftLine, whole, fraction);
-                rightDelayed = readDelayed (rightLine, whole, fraction);
-            }
-            else
-            {
-                auto index = writeIndex - whole;
-
-                if (index < 0)
-                    index += lineLength;
-
-                leftDelayed = leftLine[static_cast<size_t> (index)];
-                rightDelayed = rightLine[static_cast<size_t> (index)];
-            }
-        }
-
-        work[j] = lanes::load (leftDelayed, rightDelayed);
-        writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
-    }
+    runDelayLines (left, right, leftLine.data(), rightLine.data(), length, modulations, delays, leftDry, rightDry, work);
 
     if (! active)
     {
@@ -834,7 +860,7 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     recordSpan (work, length, designs, designStride);
 
     for (int j = 0; j < length; ++j)
-        work[j] = magnetise (work[j], designs[j * designStride].reversibility);
+        work[j] = hysteresis.process (work[j], designs[j * designStride].reversibility);
 
     playbackSpan (work, length, designs, designStride);
 

@@ -2,6 +2,7 @@
 
 #include "engine/SineTracker.h"
 #include "engine/StageFilters.h"
+#include "engine/TapeHysteresis.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,7 @@ public:
     static constexpr int numVoicingColumns = driveDb;
     static constexpr int maxSpan = 128;
     static constexpr int maxGlidingSpan = 16;
+    static constexpr int glideDesignInterval = 4; // up-sampled samples: one per base-rate sample
     static constexpr int numTapeTypes = 4;
 
     using Settings = std::array<double, numColumns>;
@@ -85,27 +87,43 @@ private:
         StereoBiquad::Coefficients subsonic, bump, dip, bandLimit;
         double recordGain = 1.0, inverseRecordGain = 1.0, reversibility = 0.6, mix = 1.0, wowDepth = 0.0, transportSpeed = 1.0;
         float fieldGain = 1.0f, outputScale = 1.0f;
+
+        /** Every coefficient and gain the given share of the way from a to b. */
+        static void between (const SampleDesign& a, const SampleDesign& b, double share, SampleDesign& into) noexcept;
     };
 
-    /** The three wow modulators and the drift: sines that follow their phases. */
+    /** The three wow modulators and the drift: sines that follow their phases, in two pairs (the
+        first two waves, then the third and the drift) that rotate together. */
     struct Modulators
     {
-        SineTracker waves[3], drift;
+        /** Rotates a pair by its two steps, each from its series, taken afresh when it changes. */
+        void rotate (size_t pair, Lanes step) noexcept;
+
+        Lanes sines[2] {}, cosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
+        Lanes lastSteps[2] {}, stepSines[2] {}, stepCosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
+    };
+
+    /** The modulators as each sample of a span finds them, before it advances them: three sines,
+        the drift's cosine and the two drift values it joins. */
+    struct ModulatorTrace
+    {
+        double sines[3][maxSpan], driftCosines[maxSpan], driftFroms[maxSpan], driftTos[maxSpan];
     };
 
     void designFilters() noexcept;
     void designEmphasis() noexcept;
     void designGains() noexcept;
-    void glide() noexcept;
+    void glide (double step) noexcept;
     void startModulators() noexcept;
     double nextDriftValue() noexcept;
-    void advanceModulators (double speed, bool followSines) noexcept;
+    void traceModulators (const SampleDesign* designs, int designStride, int length, bool followSines, ModulatorTrace& trace) noexcept;
     void processSpan (float* const* channels, int numChannels, int start, int length, int numSamples,
                       float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
     void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
-    Lanes magnetise (Lanes field, double hysteresisReversibility) noexcept;
     void playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
-    float readDelayed (const std::vector<float>& line, int whole, float fraction) const noexcept;
+    FloatLanes readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept;
+    void runDelayLines (const float* left, const float* right, float* leftLine, float* rightLine, int length,
+                        const float* modulations, const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept;
 
     double sampleRate = 192000.0;
     double omegaPerHz = 0.0, waveStepPerSpeed[3] {}, driftStepPerSpeed = 0.0;
@@ -113,13 +131,13 @@ private:
     Settings target {};
     Settings currentLog {}, targetLog {};
     bool gliding = false;
-    double glideStep = 0.0;
+    std::array<double, glideDesignInterval + 1> glideSteps {}; // the share of the way covered in k samples
     DesignedFrom designedFrom;
 
     SampleDesign design;
     std::array<SampleDesign, maxGlidingSpan> glidingDesigns;
     StereoFirstOrder preEmphasis, deEmphasis;
-    Lanes magnetisation {}, lastField {};
+    TapeHysteresis hysteresis;
     StereoBiquad subsonic, bump, dip, bandLimit;
     StereoFirstOrder shelf, outputBand, inputBand, dcBlock;
 
