@@ -49,6 +49,19 @@ void FetCompressor::clear() noexcept
     colourBand.clear();
 }
 
+CompressorHandover FetCompressor::handover() const noexcept
+{
+    return { static_cast<double> (envelope), { lastOutput[0], lastOutput[1] } };
+}
+
+void FetCompressor::takeOver (const CompressorHandover& from) noexcept
+{
+    envelope = static_cast<float> (std::max (from.reductionDb, 0.0));
+    program = envelope > 0.5f ? 1.0f : 0.0f;
+    lastOutput[0] = from.lastOutput[0];
+    lastOutput[1] = from.lastOutput[1];
+}
+
 BRANNOVAL_WITH_FMA_CLONE
 float FetCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
                               double releaseSeconds, float thresholdStart, float thresholdEnd, float makeupStart,

@@ -48,6 +48,26 @@ void VariMuCompressor::clear() noexcept
     rumbleInput = rumbleOutput = Lanes {};
 }
 
+CompressorHandover VariMuCompressor::handover() const noexcept
+{
+    const auto envelope = fastEnvelope;
+    return { reductionBoundDb * std::tanh (depthStart * (envelope + 1.5 * envelope * envelope) / reductionBoundDb),
+             { lastOutput[0], lastOutput[1] } };
+}
+
+void VariMuCompressor::takeOver (const CompressorHandover& from) noexcept
+{
+    // The gain computer solved for the envelope: depth (M + 1.5 M^2) = 40 atanh (reduction / 40).
+    const auto reduction = std::clamp (from.reductionDb, 0.0, 0.999 * reductionBoundDb);
+    const auto product = reductionBoundDb * std::atanh (reduction / reductionBoundDb) / std::max (depthStart, 1.0e-3);
+    fastEnvelope = (std::sqrt (1.0 + 6.0 * product) - 1.0) / 3.0;
+
+    // Settled, the slow companion has caught up with the fast envelope; it moves only for long releases.
+    slowEnvelope = programShare > 0.0 ? fastEnvelope : 0.0;
+    lastOutput[0] = from.lastOutput[0];
+    lastOutput[1] = from.lastOutput[1];
+}
+
 void VariMuCompressor::updateTimes (double attackSeconds, double releaseSeconds) noexcept
 {
     cachedAttack = attackSeconds;

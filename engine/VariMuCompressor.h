@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CompressorHandover.h"
 #include "engine/StageFilters.h"
 
 namespace brannoval
@@ -13,6 +14,13 @@ class VariMuCompressor
 public:
     void prepare (double oversampledRate);
     void clear() noexcept;
+
+    /** The reduction being applied and the detector's last input. */
+    CompressorHandover handover() const noexcept;
+
+    /** Starts a cleared compressor at another character's reduction: the envelopes are set to where
+        this gain computer gives that reduction, the detector hears that character's last output. */
+    void takeOver (const CompressorHandover& from) noexcept;
 
     /** A quarter of the ratio, at the start and the end of the next chunk; it moves linearly across it. */
     void setDepth (double startDepth, double endDepth) noexcept
