@@ -1,5 +1,7 @@
 #include "engine/VariMuCompressor.h"
 
+#include "engine/FastMath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -16,7 +18,9 @@ namespace
     constexpr double largestLowCutHz = 40.0;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.7;
-    constexpr double ln10Over20 = 0.11512925464970228;
+    constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
+    constexpr double log2OfE = 1.4426950408889634;
+    constexpr double ln2 = 0.69314718055994531;
 }
 
 void VariMuCompressor::prepare (double oversampledRate)
@@ -105,12 +109,12 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         const auto heard = detectorFilter.process (lanes::load (lastOutput[0], lastOutput[1]));
         const auto detected = static_cast<float> (lanes::largest (lanes::abs (heard)));
 
-        const auto levelDb = 20.0f * std::log10 (std::max (detected, 1.0e-6f));
+        const auto levelDb = static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (std::max (detected, 1.0e-6f))));
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
         auto half = (levelDb - threshold) / 2.0f;
 
         if (half <= 30.0f)
-            half = std::log (1.0f + std::exp (half));
+            half = static_cast<float> (ln2 * fastMath::log2 (1.0 + fastMath::exp2 (log2OfE * static_cast<double> (half))));
 
         const auto over = static_cast<double> (2.0f * half);
 
@@ -133,8 +137,8 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         slowEnvelope = std::max (slowEnvelope, 0.0);
 
         const auto depth = depthStart + (depthEnd - depthStart) * static_cast<double> (fraction);
-        const auto reduction = reductionBoundDb * lanes::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
-        const auto gain = std::exp (-reduction * ln10Over20);
+        const auto reduction = reductionBoundDb * fastMath::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
+        const auto gain = fastMath::exp2 (-reduction / decibelsPerOctave);
         const auto pole = 1.0 / (1.0 + lowCutPerHz * std::min (2.5 * reduction, largestLowCutHz));
 
         const auto makeup = static_cast<double> (makeupStart + (makeupEnd - makeupStart) * fraction);
@@ -154,7 +158,7 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         rumbleOutput = r;
 
         const auto l = lowBand.process (r);
-        const auto wet = r + lanes::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
+        const auto wet = r + fastMath::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
         const auto out = dry + (wet * lanes::broadcast (makeup) - dry) * lanes::broadcast (static_cast<double> (mix));
 
         lastOutput[0] = static_cast<float> (wet[0]);
