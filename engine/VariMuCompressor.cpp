@@ -28,6 +28,7 @@ void VariMuCompressor::prepare (double oversampledRate)
     sampleRate = oversampledRate;
     holdSamples = static_cast<int> (std::lround (holdSeconds * sampleRate));
     cachedAttack = cachedRelease = -1.0;
+    gainEnvelope = attackLevelEnvelope = -1.0;
 
     lowBand.setLowPass (90.0, sampleRate);
     detectorFilter.setHighPass (35.0, sampleRate, 1.414);
@@ -72,6 +73,32 @@ void VariMuCompressor::takeOver (const CompressorHandover& from) noexcept
     lastOutput[1] = from.lastOutput[1];
 }
 
+void VariMuCompressor::updateGainComputer (double depth) noexcept
+{
+    gainEnvelope = fastEnvelope;
+    gainDepth = depth;
+    reductionDb = reductionBoundDb * fastMath::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
+    reductionGain = fastMath::exp2 (-reductionDb / decibelsPerOctave);
+    lowCutPole = 1.0 / (1.0 + juce::MathConstants<double>::twoPi / sampleRate * std::min (2.5 * reductionDb, largestLowCutHz));
+}
+
+void VariMuCompressor::updateAttackLevel (float threshold) noexcept
+{
+    attackLevelEnvelope = fastEnvelope;
+    attackLevelThreshold = threshold;
+
+    if (fastEnvelope <= 0.0)
+    {
+        attackLevel = 0.0f; // every level lies above an envelope of 0
+        return;
+    }
+
+    // The knee gives over = M where (level - threshold) / 2 = ln (e^(M/2) - 1). The level is taken
+    // 1e-4 lower, far more than the rounding of the knee's own arithmetic.
+    const auto levelDb = static_cast<double> (threshold) + 2.0 * std::log (std::expm1 (0.5 * fastEnvelope));
+    attackLevel = static_cast<float> ((1.0 - 1.0e-4) * fastMath::exp2 (levelDb / decibelsPerOctave));
+}
+
 void VariMuCompressor::updateTimes (double attackSeconds, double releaseSeconds) noexcept
 {
     cachedAttack = attackSeconds;
@@ -98,7 +125,7 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
 
     auto* const left = channels[0];
     auto* const right = channels[numChannels > 1 ? 1 : 0];
-    const auto lowCutPerHz = juce::MathConstants<double>::twoPi / sampleRate;
+    const auto steadyThreshold = thresholdStart == thresholdEnd;
     auto result = 0.0f;
 
     for (int j = 0; j < numSamples; ++j)
@@ -107,21 +134,30 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
 
         // A mono signal runs in both lanes, so the louder lane is the one channel.
         const auto heard = detectorFilter.process (lanes::load (lastOutput[0], lastOutput[1]));
-        const auto detected = static_cast<float> (lanes::largest (lanes::abs (heard)));
+        const auto detected = std::max (static_cast<float> (lanes::largest (lanes::abs (heard))), 1.0e-6f);
 
-        const auto levelDb = static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (std::max (detected, 1.0e-6f))));
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
-        auto half = (levelDb - threshold) / 2.0f;
+        const auto belowAttackLevel = detected < attackLevel && fastEnvelope == attackLevelEnvelope && threshold == attackLevelThreshold;
 
-        if (half <= 30.0f)
-            half = static_cast<float> (ln2 * fastMath::log2 (1.0 + fastMath::exp2 (log2OfE * static_cast<double> (half))));
-
-        const auto over = static_cast<double> (2.0f * half);
-
-        if (over > fastEnvelope)
+        if (! belowAttackLevel)
         {
-            fastEnvelope += (over - fastEnvelope) * attackStep;
-            holdCounter = holdSamples;
+            const auto levelDb = static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (detected)));
+            auto half = (levelDb - threshold) / 2.0f;
+
+            if (half <= 30.0f)
+                half = static_cast<float> (ln2 * fastMath::log2 (1.0 + fastMath::exp2 (log2OfE * static_cast<double> (half))));
+
+            const auto over = static_cast<double> (2.0f * half);
+
+            if (over > fastEnvelope)
+            {
+                fastEnvelope += (over - fastEnvelope) * attackStep;
+                holdCounter = holdSamples;
+
+                // With a single-stage release the envelope stays put through the hold.
+                if (programStep == 0.0 && steadyThreshold)
+                    updateAttackLevel (threshold);
+            }
         }
 
         auto fall = (fastEnvelope - slowEnvelope) * programStep;
@@ -137,23 +173,23 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         slowEnvelope = std::max (slowEnvelope, 0.0);
 
         const auto depth = depthStart + (depthEnd - depthStart) * static_cast<double> (fraction);
-        const auto reduction = reductionBoundDb * fastMath::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
-        const auto gain = fastMath::exp2 (-reduction / decibelsPerOctave);
-        const auto pole = 1.0 / (1.0 + lowCutPerHz * std::min (2.5 * reduction, largestLowCutHz));
+
+        if (fastEnvelope != gainEnvelope || depth != gainDepth)
+            updateGainComputer (depth);
 
         const auto makeup = static_cast<double> (makeupStart + (makeupEnd - makeupStart) * fraction);
         const auto mix = mixStart + (mixEnd - mixStart) * fraction;
-        result = std::max (result, static_cast<float> (reduction) * mix);
+        result = std::max (result, static_cast<float> (reductionDb) * mix);
 
         const auto dry = lanes::load (left[j], right[j]);
         const auto u = lanes::clamp (dry, -colourInputLimit, colourInputLimit);
-        const auto a = (u + lanes::broadcast (0.0126) * u * u * u) * lanes::broadcast (gain);
+        const auto a = (u + lanes::broadcast (0.0126) * u * u * u) * lanes::broadcast (reductionGain);
         const auto y = colourBand.process (a);
-        const auto b = a + lanes::broadcast (0.0016 * reduction) * a * a + lanes::broadcast (0.0016 + 0.0025 * reduction) * y * y;
+        const auto b = a + lanes::broadcast (0.0016 * reductionDb) * a * a + lanes::broadcast (0.0016 + 0.0025 * reductionDb) * y * y;
         const auto e = topFilter.process (lowRollOff.process (dcBlock.process (b)));
 
         // One-pole high-pass whose corner rises with the reduction.
-        const auto r = lanes::broadcast (pole) * (rumbleOutput + e - rumbleInput);
+        const auto r = lanes::broadcast (lowCutPole) * (rumbleOutput + e - rumbleInput);
         rumbleInput = e;
         rumbleOutput = r;
 

@@ -37,6 +37,8 @@ public:
 
 private:
     void updateTimes (double attackSeconds, double releaseSeconds) noexcept;
+    void updateGainComputer (double depth) noexcept;
+    void updateAttackLevel (float threshold) noexcept;
 
     double depthStart = 1.0, depthEnd = 1.0;
     double sampleRate = 192000.0;
@@ -50,6 +52,15 @@ private:
     StereoBiquad detectorFilter, topFilter;
     StereoFirstOrder lowRollOff, colourBand, dcBlock;
     Lanes rumbleInput {}, rumbleOutput {};
+
+    // The gain computer's output for an envelope and a depth: while the envelope holds, it stays.
+    double gainEnvelope = -1.0, gainDepth = 0.0;
+    double reductionDb = 0.0, reductionGain = 1.0, lowCutPole = 1.0;
+
+    // Below attackLevel the knee's output stays under the envelope it was found for (at that
+    // threshold), so a held envelope needs no logarithm of levels that cannot start an attack.
+    double attackLevelEnvelope = -1.0;
+    float attackLevelThreshold = 0.0f, attackLevel = 0.0f;
 };
 
 } // namespace brannoval
