@@ -93,8 +93,9 @@ void VariMuCompressor::updateAttackLevel (float threshold) noexcept
         return;
     }
 
-    // The knee gives over = M where (level - threshold) / 2 = ln (e^(M/2) - 1). The level is taken
-    // 1e-4 lower, far more than the rounding of the knee's own arithmetic.
+    // The knee gives over = M where (level - threshold) / 2 = ln (e^(M/2) - 1); a higher threshold
+    // anywhere in the chunk only lowers the knee's output. The level is taken 1e-4 lower, far more than
+    // the rounding of the knee's own arithmetic.
     const auto levelDb = static_cast<double> (threshold) + 2.0 * std::log (std::expm1 (0.5 * fastEnvelope));
     attackLevel = static_cast<float> ((1.0 - 1.0e-4) * fastMath::exp2 (levelDb / decibelsPerOctave));
 }
@@ -125,7 +126,7 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
 
     auto* const left = channels[0];
     auto* const right = channels[numChannels > 1 ? 1 : 0];
-    const auto steadyThreshold = thresholdStart == thresholdEnd;
+    const auto lowestThreshold = std::min (thresholdStart, thresholdEnd);
     auto result = 0.0f;
 
     for (int j = 0; j < numSamples; ++j)
@@ -137,7 +138,12 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         const auto detected = std::max (static_cast<float> (lanes::largest (lanes::abs (heard))), 1.0e-6f);
 
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
-        const auto belowAttackLevel = detected < attackLevel && fastEnvelope == attackLevelEnvelope && threshold == attackLevelThreshold;
+
+        // With a single-stage release the envelope stays put through the hold.
+        if (holdCounter >= 1 && programStep == 0.0 && (fastEnvelope != attackLevelEnvelope || lowestThreshold != attackLevelThreshold))
+            updateAttackLevel (lowestThreshold);
+
+        const auto belowAttackLevel = detected < attackLevel && fastEnvelope == attackLevelEnvelope && lowestThreshold == attackLevelThreshold;
 
         if (! belowAttackLevel)
         {
@@ -153,10 +159,6 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
             {
                 fastEnvelope += (over - fastEnvelope) * attackStep;
                 holdCounter = holdSamples;
-
-                // With a single-stage release the envelope stays put through the hold.
-                if (programStep == 0.0 && steadyThreshold)
-                    updateAttackLevel (threshold);
             }
         }
 

@@ -58,7 +58,8 @@ private:
     double reductionDb = 0.0, reductionGain = 1.0, lowCutPole = 1.0;
 
     // Below attackLevel the knee's output stays under the envelope it was found for (at that
-    // threshold), so a held envelope needs no logarithm of levels that cannot start an attack.
+    // threshold or any higher one), so a held envelope needs no logarithm of levels that cannot
+    // start an attack.
     double attackLevelEnvelope = -1.0;
     float attackLevelThreshold = 0.0f, attackLevel = 0.0f;
 };
