@@ -140,10 +140,15 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
 
         // With a single-stage release the envelope stays put through the hold.
-        if (holdCounter >= 1 && programStep == 0.0 && (fastEnvelope != attackLevelEnvelope || lowestThreshold != attackLevelThreshold))
-            updateAttackLevel (lowestThreshold);
+        auto attackLevelKnown = fastEnvelope == attackLevelEnvelope && lowestThreshold == attackLevelThreshold;
 
-        const auto belowAttackLevel = detected < attackLevel && fastEnvelope == attackLevelEnvelope && lowestThreshold == attackLevelThreshold;
+        if (! attackLevelKnown && holdCounter >= 1 && programStep == 0.0)
+        {
+            updateAttackLevel (lowestThreshold);
+            attackLevelKnown = true;
+        }
+
+        const auto belowAttackLevel = attackLevelKnown && detected < attackLevel;
 
         if (! belowAttackLevel)
         {
