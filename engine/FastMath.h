@@ -2,6 +2,7 @@
 
 #include "engine/StereoLanes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -55,20 +56,46 @@ BRANNOVAL_ALWAYS_INLINE double tanh (double x) noexcept
     return tanh (lanes::broadcast (x))[0];
 }
 
-/** The base-2 logarithm to within 1e-9 (6e-9 dB), for positive normal numbers. */
+namespace detail
+{
+    /** For each of 128 equal steps of the mantissa in [1, 2): the reciprocal of the step's start and
+        the start's base-2 logarithm. */
+    struct Log2Table
+    {
+        static constexpr int bits = 7;
+        static constexpr int size = 1 << bits;
+
+        Log2Table() noexcept
+        {
+            for (int i = 0; i < size; ++i)
+            {
+                const auto start = 1.0 + static_cast<double> (i) / size;
+                reciprocal[i] = 1.0 / start;
+                logOfStart[i] = std::log2 (start);
+            }
+        }
+
+        double reciprocal[size];
+        double logOfStart[size];
+    };
+
+    inline const Log2Table log2Table;
+}
+
+/** The base-2 logarithm to within 1e-13, exact for powers of 2, for positive normal numbers. */
 BRANNOVAL_ALWAYS_INLINE double log2 (double x) noexcept
 {
-    // x = 2^e m with m in [sqrt(1/2), sqrt(2)).
-    constexpr std::int64_t sqrtHalfBits = 0x3fe6a09e667f3bcd;
+    // x = 2^e m with m in [1, 2); m = s (1 + r) with s the start of m's step, 0 <= r < 1/128.
     const auto bits = lanes::bitCast<std::int64_t> (x);
-    const auto exponent = (bits - sqrtHalfBits) >> 52;
-    const auto m = lanes::bitCast<double> (bits - exponent * (std::int64_t { 1 } << 52));
+    const auto exponent = (bits >> 52) - 1023;
+    const auto step = static_cast<int> ((bits >> (52 - detail::Log2Table::bits)) & (detail::Log2Table::size - 1));
+    const auto m = lanes::bitCast<double> ((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
+    const auto r = m * detail::log2Table.reciprocal[step] - 1.0;
 
-    // ln m = 2 atanh t with t = (m - 1) / (m + 1), |t| <= 0.172, from its series to the ninth power.
-    const auto t = (m - 1.0) / (m + 1.0);
-    const auto t2 = t * t;
-    const auto logM = t * (2.0 + t2 * ((2.0 / 3.0 + t2 * (2.0 / 5.0)) + (t2 * t2) * (2.0 / 7.0 + t2 * (2.0 / 9.0))));
-    return static_cast<double> (exponent) + logM * 1.44269504088896340736;
+    // ln (1 + r) from its series to the sixth power.
+    const auto r2 = r * r;
+    const auto logOnePlusR = r + r2 * ((-1.0 / 2.0 + r * (1.0 / 3.0)) + r2 * ((-1.0 / 4.0 + r * (1.0 / 5.0)) + r2 * (-1.0 / 6.0)));
+    return (static_cast<double> (exponent) + detail::log2Table.logOfStart[step]) + logOnePlusR * 1.44269504088896340736;
 }
 
 } // namespace brannoval::fastMath

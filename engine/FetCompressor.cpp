@@ -19,6 +19,7 @@ namespace
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.6;
     constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
+    constexpr double octavesPerDecibel = 1.0 / decibelsPerOctave;
     constexpr double log2OfE = 1.4426950408889634;
 
     float staticReductionDb (float overDb, float ratio) noexcept
@@ -107,7 +108,7 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
 
         envelope = previous * coefficient + target * (1.0f - coefficient);
 
-        const auto gain = envelope < 100.0f ? static_cast<float> (fastMath::exp2 (-static_cast<double> (envelope) / decibelsPerOctave)) : 0.0f;
+        const auto gain = envelope < 100.0f ? static_cast<float> (fastMath::exp2 (-static_cast<double> (envelope) * octavesPerDecibel)) : 0.0f;
         const auto makeup = makeupStart + (makeupEnd - makeupStart) * fraction;
         const auto mix = mixStart + (mixEnd - mixStart) * fraction;
         result = std::max (result, mix * envelope);

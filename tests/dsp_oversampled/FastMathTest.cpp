@@ -26,8 +26,8 @@ TEST (FastMath, AgreesWithTheLibraryOverTheRangesTheCompressorsUse)
 
     const Row rows[] {
         { "exp2", [] (double x) { return fastMath::exp2 (x); }, [] (double x) { return std::exp2 (x); }, -200.0, 200.0, false, true, 1.0e-8 },
-        { "log2 of levels", [] (double x) { return fastMath::log2 (x); }, [] (double x) { return std::log2 (x); }, 1.0e-45, 1.0e15, true, false, 2.0e-9 },
-        { "log2 near 1", [] (double x) { return fastMath::log2 (x); }, [] (double x) { return std::log2 (x); }, 0.5, 2.0, false, false, 2.0e-9 },
+        { "log2 of levels", [] (double x) { return fastMath::log2 (x); }, [] (double x) { return std::log2 (x); }, 1.0e-45, 1.0e15, true, false, 1.0e-12 },
+        { "log2 near 1", [] (double x) { return fastMath::log2 (x); }, [] (double x) { return std::log2 (x); }, 0.5, 2.0, false, false, 1.0e-12 },
         { "tanh", [] (double x) { return fastMath::tanh (x); }, [] (double x) { return std::tanh (x); }, -30.0, 30.0, false, false, 5.0e-9 },
         { "tanh of small values", [] (double x) { return fastMath::tanh (x); }, [] (double x) { return std::tanh (x); }, -1.0e-3, 1.0e-3, false, false, 5.0e-9 },
     };
