@@ -1,5 +1,7 @@
 #include "engine/FetCompressor.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,9 @@ namespace
     constexpr double shortestTimeSeconds = 1.0e-6;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.6;
-    constexpr float ln10 = 2.302585093f;
+    constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
+    constexpr double octavesPerDecibel = 1.0 / decibelsPerOctave;
+    constexpr double log2OfE = 1.4426950408889634;
 
     float staticReductionDb (float overDb, float ratio) noexcept
     {
@@ -49,6 +53,19 @@ void FetCompressor::clear() noexcept
     colourBand.clear();
 }
 
+CompressorHandover FetCompressor::handover() const noexcept
+{
+    return { static_cast<double> (envelope), { lastOutput[0], lastOutput[1] } };
+}
+
+void FetCompressor::takeOver (const CompressorHandover& from) noexcept
+{
+    envelope = static_cast<float> (std::max (from.reductionDb, 0.0));
+    program = envelope > 0.5f ? 1.0f : 0.0f;
+    lastOutput[0] = from.lastOutput[0];
+    lastOutput[1] = from.lastOutput[1];
+}
+
 BRANNOVAL_WITH_FMA_CLONE
 float FetCompressor::process (float* const* channels, int numChannels, int numSamples, double attackSeconds,
                               double releaseSeconds, float thresholdStart, float thresholdEnd, float makeupStart,
@@ -69,7 +86,8 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
 
         // A mono signal runs in both lanes, so the louder lane is the one channel.
         const auto detected = std::max (std::abs (lastOutput[0]), std::abs (lastOutput[1]));
-        const auto levelDb = detected > 0.0f ? std::max (20.0f * std::log10 (detected), floorDb) : floorDb;
+        const auto levelDb = detected > 0.0f ? std::max (static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (detected))), floorDb)
+                                             : floorDb;
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
         const auto ratio = ratioStart + (ratioEnd - ratioStart) * fraction;
         auto target = staticReductionDb (levelDb - thresholdScale * threshold, ratio);
@@ -85,12 +103,12 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
         {
             // The release stretches as the reduction grows.
             const auto stretchedRelease = releaseSeconds * (1.0 + 0.04 * static_cast<double> (previous));
-            coefficient = static_cast<float> (std::exp (-1.0 / (std::max (stretchedRelease, shortestTimeSeconds) * sampleRate)));
+            coefficient = static_cast<float> (fastMath::exp2 (-log2OfE / (std::max (stretchedRelease, shortestTimeSeconds) * sampleRate)));
         }
 
         envelope = previous * coefficient + target * (1.0f - coefficient);
 
-        const auto gain = envelope < 100.0f ? std::exp (-0.05f * ln10 * envelope) : 0.0f;
+        const auto gain = envelope < 100.0f ? static_cast<float> (fastMath::exp2 (-static_cast<double> (envelope) * octavesPerDecibel)) : 0.0f;
         const auto makeup = makeupStart + (makeupEnd - makeupStart) * fraction;
         const auto mix = mixStart + (mixEnd - mixStart) * fraction;
         result = std::max (result, mix * envelope);
@@ -103,7 +121,7 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
                      + lanes::broadcast (0.005 * e) * y * y - lanes::broadcast (0.0012 * e) * y * y * y;
         const auto w = dcBlock.process (d);
         const auto l = lowBand.process (w);
-        const auto wet = w + lanes::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
+        const auto wet = w + fastMath::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
         const auto out = dry + (wet * lanes::broadcast (static_cast<double> (makeup)) - dry) * lanes::broadcast (static_cast<double> (mix));
 
         lastOutput[0] = static_cast<float> (wet[0]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CompressorHandover.h"
 #include "engine/StageFilters.h"
 
 namespace brannoval
@@ -13,6 +14,13 @@ class FetCompressor
 public:
     void prepare (double oversampledRate);
     void clear() noexcept;
+
+    /** The reduction being applied and the detector's last input. */
+    CompressorHandover handover() const noexcept;
+
+    /** Starts a cleared compressor at another character's reduction, as after sustained compression:
+        the envelope holds that reduction and the program memory is full when it bites. */
+    void takeOver (const CompressorHandover& from) noexcept;
 
     /** The effective ratio at the start and the end of the next chunk; it moves linearly across it. */
     void setRatio (float startRatio, float endRatio) noexcept

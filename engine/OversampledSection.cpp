@@ -63,6 +63,7 @@ float DruskStripAudioProcessor::processOversampledSection (float* const* channel
     {
         variMuCompressor.clear();
         fetCompressor.clear();
+        runningCharacters = RunningCharacters::none;
     }
     else
     {
@@ -117,16 +118,27 @@ float DruskStripAudioProcessor::processCompressors (float* const* channels, int 
     if (modeStart <= 0.0f && modeEnd <= 0.0f)
     {
         fetCompressor.clear();
+        runningCharacters = RunningCharacters::variMu;
         return run (variMuCompressor, channels);
     }
 
     if (modeStart >= 1.0f && modeEnd >= 1.0f)
     {
         variMuCompressor.clear();
+        runningCharacters = RunningCharacters::fet;
         return run (fetCompressor, channels);
     }
 
-    // Both characters run while the switch moves, and their outputs are crossfaded.
+    // Both characters run while the switch moves, and their outputs are crossfaded. The one coming in
+    // starts at the reduction of the one going out; from silence, its attack would pull the level down
+    // again after a swell.
+    if (runningCharacters == RunningCharacters::variMu)
+        fetCompressor.takeOver (variMuCompressor.handover());
+    else if (runningCharacters == RunningCharacters::fet)
+        variMuCompressor.takeOver (fetCompressor.handover());
+
+    runningCharacters = RunningCharacters::both;
+
     float* copies[2] { crossfadeCopy[0].data(), crossfadeCopy[1].data() };
 
     for (int c = 0; c < numWorkingChannels; ++c)
@@ -163,6 +175,7 @@ void DruskStripAudioProcessor::clearOversampledSection() noexcept
 {
     variMuCompressor.clear();
     fetCompressor.clear();
+    runningCharacters = RunningCharacters::none;
     lastChunkReduction = 0.0f;
     averageReduction = 0.0f;
     autoMakeupGain = 1.0f;

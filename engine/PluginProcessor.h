@@ -179,6 +179,17 @@ private:
     float smoothedRatio = 4.0f;
     brannoval::LinearRamp ratioRamp;
     std::array<std::array<float, 4 * maxChunkSize>, 2> crossfadeCopy {};
+
+    /** The characters that ran in the last chunk: one that starts running takes over from the other. */
+    enum class RunningCharacters
+    {
+        none,
+        variMu,
+        fet,
+        both
+    };
+
+    RunningCharacters runningCharacters = RunningCharacters::none;
     float lastChunkReduction = 0.0f;
     float averageReduction = 0.0f;
     float autoMakeupGain = 1.0f;

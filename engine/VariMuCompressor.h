@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CompressorHandover.h"
 #include "engine/StageFilters.h"
 
 namespace brannoval
@@ -13,6 +14,13 @@ class VariMuCompressor
 public:
     void prepare (double oversampledRate);
     void clear() noexcept;
+
+    /** The reduction being applied and the detector's last input. */
+    CompressorHandover handover() const noexcept;
+
+    /** Starts a cleared compressor at another character's reduction: the envelopes are set to where
+        this gain computer gives that reduction, the detector hears that character's last output. */
+    void takeOver (const CompressorHandover& from) noexcept;
 
     /** A quarter of the ratio, at the start and the end of the next chunk; it moves linearly across it. */
     void setDepth (double startDepth, double endDepth) noexcept
@@ -29,6 +37,8 @@ public:
 
 private:
     void updateTimes (double attackSeconds, double releaseSeconds) noexcept;
+    void updateGainComputer (double depth) noexcept;
+    void updateAttackLevel (float threshold) noexcept;
 
     double depthStart = 1.0, depthEnd = 1.0;
     double sampleRate = 192000.0;
@@ -42,6 +52,16 @@ private:
     StereoBiquad detectorFilter, topFilter;
     StereoFirstOrder lowRollOff, colourBand, dcBlock;
     Lanes rumbleInput {}, rumbleOutput {};
+
+    // The gain computer's output for an envelope and a depth: while the envelope holds, it stays.
+    double gainEnvelope = -1.0, gainDepth = 0.0;
+    double reductionDb = 0.0, reductionGain = 1.0, lowCutPole = 1.0;
+
+    // Below attackLevel the knee's output stays under the envelope it was found for (at that
+    // threshold or any higher one), so a held envelope needs no logarithm of levels that cannot
+    // start an attack.
+    double attackLevelEnvelope = -1.0;
+    float attackLevelThreshold = 0.0f, attackLevel = 0.0f;
 };
 
 } // namespace brannoval

@@ -97,6 +97,48 @@ TEST (VariMuCompressor, StaticReductionOfASineFollowsTheGainLawAtTheOutputPeak)
     }
 }
 
+// Whatever envelope the vari-mu held before (through its hold, or fallen after a release), a level
+// over the threshold in use starts the attack at once: 5 ms into the new passage (attack 0.1 ms) the
+// reduction has reached at least the new passage's steady reduction.
+TEST (VariMuCompressor, AttackStartsAtOnceWhateverEnvelopeWasHeldBefore)
+{
+    struct Passage
+    {
+        float amplitude, thresholdDb;
+        double seconds;
+    };
+
+    struct Row
+    {
+        Passage before, between, after;
+        const char* what;
+    };
+
+    constexpr Row rows[] {
+        { { 0.5f, -10.0f, 0.1 }, { 0.0f, -10.0f, 0.0 }, { 0.25f, -30.0f, 0.005 }, "threshold lowered while the envelope holds" },
+        { { 0.5f, -20.0f, 0.1 }, { 0.0f, -20.0f, 1.0 }, { 0.1f, -20.0f, 0.005 }, "a quieter passage after the release" },
+    };
+
+    constexpr double depth = 1.0;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        VariMuCompressor compressor;
+        compressor.prepare (fs);
+        compressor.setDepth (depth, depth);
+        std::vector<float> reductions;
+
+        for (const auto& passage : { row.before, row.between, row.after })
+        {
+            auto signal = sine (toneHz, fs, static_cast<int> (passage.seconds * fs), passage.amplitude);
+            reductions = compress (compressor, signal, { 0.0001, 0.3 }, passage.thresholdDb, 32);
+        }
+
+        EXPECT_GT (reductions.back(), variMuSteadyReduction (row.after.amplitude, row.after.thresholdDb, depth) - 0.1);
+    }
+}
+
 TEST (FetCompressor, StaticReductionFollowsTheScaledThresholdKneeAndProgramShare)
 {
     for (const auto isSquare : { false, true })

@@ -233,11 +233,16 @@ TEST (OversampledSection, ChangingAnySettingWhileATonePlaysGivesNoStep)
         const char* id;
         float from, to;
         double margin; // besides 10 %: the pitch deviation a setting itself brings
+        float attackPosition = 1.0f;
     };
 
     const Row rows[] {
         { "compressorMode", 0.0f, 1.0f, 0.0 },
         { "compressorMode", 1.0f, 0.0f, 0.0 },
+        { "compressorMode", 0.0f, 1.0f, 0.0, 0.0f },
+        { "compressorMode", 1.0f, 0.0f, 0.0, 0.0f },
+        { "compressorMode", 0.0f, 1.0f, 0.0, 8.0f },
+        { "compressorMode", 1.0f, 0.0f, 0.0, 8.0f },
         { "compressorOn", 0.0f, 1.0f, 0.0 },
         { "compressorOn", 1.0f, 0.0f, 0.0 },
         { "compressorThreshold", 0.0f, -40.0f, 0.0 },
@@ -265,9 +270,10 @@ TEST (OversampledSection, ChangingAnySettingWhileATonePlaysGivesNoStep)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (testing::Message() << row.id << " from " << row.from << " to " << row.to);
+        SCOPED_TRACE (testing::Message() << row.id << " from " << row.from << " to " << row.to << ", attack at " << row.attackPosition);
         SectionHarness harness;
         harness.set ("compressorThreshold", -20.0f);
+        harness.set ("compressorAttack", row.attackPosition);
         harness.set (row.id, row.from);
         harness.prepare();
 
@@ -287,6 +293,68 @@ TEST (OversampledSection, ChangingAnySettingWhileATonePlaysGivesNoStep)
         const auto bound = 1.1 * std::max ({ toneBound, static_cast<double> (before), static_cast<double> (after) });
 
         EXPECT_LT (largestStep (output.data() + changeAt - 1, total - changeAt + 1), bound);
+    }
+}
+
+// Flipping the character while a compressed tone plays moves the level from one character's
+// settled level to the other's: the incoming character takes over the outgoing one's reduction
+// instead of starting from none (a swell) and biting again. Peak level in 5 ms windows, the latency
+// removed; no window after the flip may leave the range between the two settled levels by more than 1 dB.
+TEST (OversampledSection, FlippingTheCharacterMovesTheLevelBetweenTheSettledLevelsWithoutASwell)
+{
+    struct Row
+    {
+        float fromMode, toMode, attackPosition;
+        const char* what;
+    };
+
+    constexpr Row rows[] {
+        { 0.0f, 1.0f, 0.0f, "vari-mu to FET, attack 0.1 ms" },
+        { 0.0f, 1.0f, 8.0f, "vari-mu to FET, attack 100 ms" },
+        { 1.0f, 0.0f, 0.0f, "FET to vari-mu, attack 0.1 ms" },
+        { 1.0f, 0.0f, 8.0f, "FET to vari-mu, attack 100 ms" },
+    };
+
+    constexpr double toneHz = 1000.0;
+
+    for (const auto sampleRate : { 48000.0, 192000.0 })
+    {
+        const auto samplesOf = [sampleRate] (double seconds) { return static_cast<int> (seconds * sampleRate); };
+        const auto window = samplesOf (0.005);
+        const auto flipAt = samplesOf (2.0) / 512 * 512; // after the auto makeup has settled, between blocks
+        const auto tone = sine (toneHz, sampleRate, flipAt + samplesOf (2.5), 0.5f);
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (testing::Message() << sampleRate << " Hz, " << row.what);
+            SectionHarness harness (sampleRate);
+            harness.set ("compressorThreshold", -30.0f);
+            harness.set ("compressorRatio", 4.0f);
+            harness.set ("compressorAttack", row.attackPosition);
+            harness.set ("compressorMode", row.fromMode);
+            harness.prepare();
+
+            auto output = harness.run (slice (tone, 0, flipAt));
+            harness.set ("compressorMode", row.toMode);
+            const auto rest = harness.run (slice (tone, flipAt, static_cast<int> (tone.size()) - flipAt));
+            output.insert (output.end(), rest.begin(), rest.end());
+
+            const auto latency = harness.processor().getLatencySamples();
+            const auto peakDbFrom = [&] (int start) { return decibels (peak (output.data() + start, window)); };
+            const auto end = static_cast<int> (output.size());
+            const auto beforeDb = peakDbFrom (flipAt + latency - window);
+            const auto afterDb = peakDbFrom (end - window);
+            auto lowestDb = beforeDb, highestDb = beforeDb;
+
+            for (auto start = flipAt + latency; start + window <= end; start += window)
+            {
+                lowestDb = std::min (lowestDb, peakDbFrom (start));
+                highestDb = std::max (highestDb, peakDbFrom (start));
+            }
+
+            EXPECT_GT (lowestDb, std::min (beforeDb, afterDb) - 1.0) << "settled at " << beforeDb << " and " << afterDb << " dBFS";
+            EXPECT_LT (highestDb, std::max (beforeDb, afterDb) + 1.0) << "settled at " << beforeDb << " and " << afterDb << " dBFS";
+        }
     }
 }
 
