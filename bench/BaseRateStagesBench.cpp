@@ -49,7 +49,8 @@ std::unique_ptr<DruskStripAudioProcessor> preparedProcessor (const Settings& set
 
 const juce::AudioBuffer<float>& stereoNoise()
 {
-    static const auto buffer = [] {
+    static const auto buffer = []
+    {
         juce::AudioBuffer<float> noise (2, numSamples);
         juce::Random random (3);
 
@@ -94,18 +95,14 @@ const std::vector<Stage>& stages()
     static const std::vector<Stage> list {
         { "transientShaper", { { "transientOn", 1.0f }, { "punch", 50.0f }, { "sustain", 30.0f } }, nullptr },
         { "cutFilters", { { "filtersOn", 1.0f }, { "lowCut", 3.0f }, { "highCut", 3.0f } }, nullptr },
-        { "cutFiltersSweeping", { { "filtersOn", 1.0f }, { "highCut", 3.0f } },
-          [] (juce::AudioProcessorValueTreeState& state, int block) { set (state, "lowCut", 1.0f + 7.0f * static_cast<float> (block % 40) / 40.0f); } },
+        { "cutFiltersSweeping", { { "filtersOn", 1.0f }, { "highCut", 3.0f } }, [] (juce::AudioProcessorValueTreeState& state, int block)
+          { set (state, "lowCut", 1.0f + 7.0f * static_cast<float> (block % 40) / 40.0f); } },
         { "eqStatic", { { "eqOn", 1.0f }, { "lowGain", 4.0f }, { "lowMidGain", -3.0f }, { "highMidGain", 5.0f }, { "highShelfGain", 2.0f } }, nullptr },
         { "eqMorphingHighBand", { { "eqOn", 1.0f }, { "highShelfGain", 6.0f }, { "highShape", 0.07f }, { "lowShape", 0.45f }, { "lowGain", 3.0f } }, nullptr },
-        { "eqFourDynamicBands", { { "eqOn", 1.0f }, { "lowDynamic", 1.0f }, { "lowDynamicThreshold", -30.0f }, { "lowMidDynamic", 1.0f },
-                                  { "lowMidDynamicThreshold", -30.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -30.0f },
-                                  { "highDynamic", 1.0f }, { "highDynamicThreshold", -30.0f } }, nullptr },
+        { "eqFourDynamicBands", { { "eqOn", 1.0f }, { "lowDynamic", 1.0f }, { "lowDynamicThreshold", -30.0f }, { "lowMidDynamic", 1.0f }, { "lowMidDynamicThreshold", -30.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -30.0f }, { "highDynamic", 1.0f }, { "highDynamicThreshold", -30.0f } }, nullptr },
         { "stereoWidth", { { "width", 130.0f } }, nullptr },
         { "limiter", { { "limit", -6.0f } }, nullptr },
-        { "everyBaseRateStage", { { "transientOn", 1.0f }, { "punch", 50.0f }, { "filtersOn", 1.0f }, { "lowCut", 3.0f }, { "highCut", 3.0f },
-                                  { "eqOn", 1.0f }, { "lowGain", 4.0f }, { "highMidGain", 5.0f }, { "highMidDynamic", 1.0f },
-                                  { "highMidDynamicThreshold", -30.0f }, { "width", 130.0f }, { "limit", -6.0f } }, nullptr },
+        { "everyBaseRateStage", { { "transientOn", 1.0f }, { "punch", 50.0f }, { "filtersOn", 1.0f }, { "lowCut", 3.0f }, { "highCut", 3.0f }, { "eqOn", 1.0f }, { "lowGain", 4.0f }, { "highMidGain", 5.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -30.0f }, { "width", 130.0f }, { "limit", -6.0f } }, nullptr },
     };
 
     return list;
@@ -133,6 +130,6 @@ void stageCost (benchmark::State& state)
     state.counters["chainMicrosecondsPerSecond"] = 1.0e6 * workingSeconds / audioSeconds;
     state.counters["idleChainMicrosecondsPerSecond"] = 1.0e6 * idleSeconds / audioSeconds;
 }
-}
+} // namespace
 
 BENCHMARK (stageCost)->DenseRange (0, 8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);

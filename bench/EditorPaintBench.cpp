@@ -36,7 +36,8 @@ ThreadUsage messageThreadUsage()
 {
     rusage usage {};
     getrusage (RUSAGE_THREAD, &usage);
-    const auto seconds = [] (timeval t) { return static_cast<double> (t.tv_sec) + 1.0e-6 * static_cast<double> (t.tv_usec); };
+    const auto seconds = [] (timeval t)
+    { return static_cast<double> (t.tv_sec) + 1.0e-6 * static_cast<double> (t.tv_usec); };
     // A thread that sleeps and is woken gives the processor up voluntarily once per wake-up.
     return { seconds (usage.ru_utime) + seconds (usage.ru_stime), usage.ru_nvcsw };
 }
@@ -74,7 +75,8 @@ class MovingMeters
 public:
     explicit MovingMeters (DruskStripAudioProcessor& processorToFeed) :
         processor (processorToFeed),
-        feeder ([this] { feed(); })
+        feeder ([this]
+                { feed(); })
     {
     }
 
@@ -89,7 +91,8 @@ private:
     {
         for (double t = 0.0; running; t += 0.01)
         {
-            const auto wave = [t] (double hz, double phase) { return static_cast<float> (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * t + phase)); };
+            const auto wave = [t] (double hz, double phase)
+            { return static_cast<float> (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * t + phase)); };
             processor.compressorGainReduction.store (12.0f * wave (0.7, 0.0));
             processor.limiterGainReduction.store (6.0f * wave (1.3, 1.0));
             processor.outputPeak.store (0.9f * wave (2.1, 2.0));
@@ -115,8 +118,7 @@ void runMessageLoop (int ms)
     std::thread alarm ([ms, &finished]
                        {
                            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-                           juce::MessageManager::callAsync ([&finished] { finished = true; });
-                       });
+                           juce::MessageManager::callAsync ([&finished] { finished = true; }); });
 
     while (! finished)
         juce::dispatchNextMessageOnSystemQueue (false);
@@ -140,7 +142,8 @@ void editorOnScreen (benchmark::State& state, Scene scene)
 
     // Every ring on: the compressor's (on by default), the limit's below its top and the four
     // dynamic bands'. The output meter reads dBFS, its default.
-    const auto set = [&processor] (const juce::String& id, float normalised) { processor.apvts.getParameter (id)->setValueNotifyingHost (normalised); };
+    const auto set = [&processor] (const juce::String& id, float normalised)
+    { processor.apvts.getParameter (id)->setValueNotifyingHost (normalised); };
 
     if (scene != Scene::idle)
     {
@@ -161,7 +164,8 @@ void editorOnScreen (benchmark::State& state, Scene scene)
 
     ScreenModel screen (*editor);
     FramePainter frames (screen);
-    screen.onRequest = [&frames] { frames.requested(); };
+    screen.onRequest = [&frames]
+    { frames.requested(); };
 
     std::unique_ptr<MovingMeters> meters;
 

@@ -61,9 +61,7 @@ void variMu (benchmark::State& state)
     compressor.prepare (oversampledRate);
     compressor.setDepth (1.0, 1.0);
     runStage (state, [&] (float* const* channels, int n, int)
-    {
-        compressor.process (channels, 2, n, 0.001, 0.3, -20.0f, -20.0f, 1.0f, 1.0f, 1.0f, 1.0f);
-    });
+              { compressor.process (channels, 2, n, 0.001, 0.3, -20.0f, -20.0f, 1.0f, 1.0f, 1.0f, 1.0f); });
 }
 
 void fet (benchmark::State& state)
@@ -72,9 +70,7 @@ void fet (benchmark::State& state)
     compressor.prepare (oversampledRate);
     compressor.setRatio (4.5f, 4.5f);
     runStage (state, [&] (float* const* channels, int n, int)
-    {
-        compressor.process (channels, 2, n, 0.0002, 0.3, -20.0f, -20.0f, 1.0f, 1.0f, 1.0f, 1.0f);
-    });
+              { compressor.process (channels, 2, n, 0.0002, 0.3, -20.0f, -20.0f, 1.0f, 1.0f, 1.0f, 1.0f); });
 }
 
 void tape (benchmark::State& state, float wowFlutter, bool gliding, float bias)
@@ -86,7 +82,7 @@ void tape (benchmark::State& state, float wowFlutter, bool gliding, float bias)
     model.setTarget (brannoval::TapeModel::targetFor (2.0f, 20.0f, bias, wowFlutter, 100.0f), true);
 
     runStage (state, [&] (float* const* channels, int n, int index)
-    {
+              {
         // A new target every 4 chunks (a 512-sample host block) keeps the voicing gliding.
         if (gliding && index % 4 == 0)
             model.setTarget (brannoval::TapeModel::targetFor (3.0f * static_cast<float> (index % 800) / 800.0f, 60.0f, bias, wowFlutter, 100.0f), false);
@@ -94,14 +90,13 @@ void tape (benchmark::State& state, float wowFlutter, bool gliding, float bias)
         model.process (channels, 2, n, 1.0f, 1.0f);
 
         if (brannoval::TapeBias::isAudible (bias, bias))
-            tapeBias.process (channels, 2, n, 1.0f, 1.0f, bias, bias);
-    });
+            tapeBias.process (channels, 2, n, 1.0f, 1.0f, bias, bias); });
 }
 
-void tapeDefault (benchmark::State& state)     { tape (state, 25.0f, false, 0.0f); }
-void tapeNoWow (benchmark::State& state)       { tape (state, 0.0f, false, 0.0f); }
-void tapeGliding (benchmark::State& state)     { tape (state, 50.0f, true, -0.3f); }
-}
+void tapeDefault (benchmark::State& state) { tape (state, 25.0f, false, 0.0f); }
+void tapeNoWow (benchmark::State& state) { tape (state, 0.0f, false, 0.0f); }
+void tapeGliding (benchmark::State& state) { tape (state, 50.0f, true, -0.3f); }
+} // namespace
 
 BENCHMARK (variMu)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
 BENCHMARK (fet)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);

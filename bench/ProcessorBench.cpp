@@ -100,9 +100,9 @@ void runProcessor (benchmark::State& benchmarkState, const Settings& settings, b
     benchmarkState.counters["realTimeFactor"] = benchmark::Counter (secondsOfAudio, benchmark::Counter::kIsRate);
 }
 
-void defaultSettings (benchmark::State& state)          { runProcessor (state, defaults, false); }
-void everySectionOnMoving (benchmark::State& state)     { runProcessor (state, everySectionOn, true); }
-}
+void defaultSettings (benchmark::State& state) { runProcessor (state, defaults, false); }
+void everySectionOnMoving (benchmark::State& state) { runProcessor (state, everySectionOn, true); }
+} // namespace
 
 BENCHMARK (defaultSettings)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
 BENCHMARK (everySectionOnMoving)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);

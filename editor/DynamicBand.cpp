@@ -25,8 +25,7 @@ bool nearlyEqual (float a, float b)
         return a == b;
 
     const auto difference = std::abs (a - b);
-    return difference <= std::numeric_limits<float>::min()
-           || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+    return difference <= std::numeric_limits<float>::min() || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
 }
 
 juce::Rectangle<int> enclosingIntegerRectangle (juce::Rectangle<float> r)
@@ -181,11 +180,11 @@ juce::PopupMenu DynamicBand::createMenu() const
     if (dynamicParameter == nullptr || thresholdParameter == nullptr)
         return menu;
 
-   #if JUCE_MAC
+#if JUCE_MAC
     const juce::String switchClick = "Command-click";
-   #else
+#else
     const juce::String switchClick = "Ctrl-click";
-   #endif
+#endif
 
     if (knob != nullptr)
         menu.setLookAndFeel (&knob->getLookAndFeel());

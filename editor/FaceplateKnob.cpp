@@ -224,7 +224,7 @@ bool FaceplateKnob::hitTest (int x, int y)
 void FaceplateKnob::mouseMove (const juce::MouseEvent& e)
 {
     setMouseCursor (printedValueAt (e.position + origin) >= 0 ? juce::MouseCursor::PointingHandCursor
-                                                               : juce::MouseCursor::NormalCursor);
+                                                              : juce::MouseCursor::NormalCursor);
     juce::Slider::mouseMove (e);
 }
 

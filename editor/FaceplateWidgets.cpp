@@ -201,10 +201,10 @@ void FaceplateLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int, int
 void FaceplateLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     // A box on every side, so the field reads as a place to type.
-    if (!editor.isEnabled())
+    if (! editor.isEnabled())
         return;
 
-    const auto focused = editor.hasKeyboardFocus (true) && !editor.isReadOnly();
+    const auto focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
     g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRect (0, 0, width, height, focused ? 2 : 1);
 }

@@ -73,8 +73,7 @@ inline bool approximatelyEqual (float a, float b) noexcept
         return a == b;
 
     const auto difference = std::abs (a - b);
-    return difference <= std::numeric_limits<float>::min()
-        || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+    return difference <= std::numeric_limits<float>::min() || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
 }
 
 /** An opacity 0..1 as a colour's alpha byte, clamped, rounded to the nearest step. */

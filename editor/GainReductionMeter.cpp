@@ -218,9 +218,7 @@ void GainReductionMeter::repaintNeedles()
 {
     // Only the box the needles sweep, from where they were drawn to where they go. One box keeps the
     // clip simple, which costs the renderer less than the pixels a tighter outline would save.
-    const auto swept = needleArea (shownNeedle).getUnion (needleArea (shownSecondNeedle))
-                           .getUnion (needleArea (needle))
-                           .getUnion (needleArea (secondNeedle));
+    const auto swept = needleArea (shownNeedle).getUnion (needleArea (shownSecondNeedle)).getUnion (needleArea (needle)).getUnion (needleArea (secondNeedle));
     shownNeedle = needle;
     shownSecondNeedle = secondNeedle;
     repaint (swept);
@@ -325,7 +323,8 @@ void GainReductionMeter::paint (juce::Graphics& g)
     if (isDbfsMode())
     {
         if (insideFace)
-            dialPixels.draw (g, *this, face.getSmallestIntegerContainer(), {}, [this, face] (juce::Graphics& dialGraphics) { paintDbfsDial (dialGraphics, face); });
+            dialPixels.draw (g, *this, face.getSmallestIntegerContainer(), {}, [this, face] (juce::Graphics& dialGraphics)
+                             { paintDbfsDial (dialGraphics, face); });
         else
             paintDbfsDial (g, face);
     }

@@ -31,7 +31,8 @@ void paintShadow (juce::Graphics& g, juce::Point<float> centre, float radius, fl
 
 void FaceplateKnob::paint (juce::Graphics& g)
 {
-    paintedKnob.draw (g, *this, paintedLook(), [this] (juce::Graphics& knobGraphics) { paintKnob (knobGraphics); });
+    paintedKnob.draw (g, *this, paintedLook(), [this] (juce::Graphics& knobGraphics)
+                      { paintKnob (knobGraphics); });
 }
 
 PixelCache::Look FaceplateKnob::paintedLook() const

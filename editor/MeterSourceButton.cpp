@@ -42,7 +42,8 @@ DruskStripAudioProcessorEditor::MeterSourceButton::MeterSourceButton (DruskStrip
     innerButton.setTitle ("Output meter shows the input");
     innerButton.setTooltip (sourceTooltip);
     innerButton.setClickingTogglesState (false);
-    innerButton.onClick = [this] { toggleSource(); };
+    innerButton.onClick = [this]
+    { toggleSource(); };
     addAndMakeVisible (innerButton);
     innerButton.setToggleState (showsInput(), juce::dontSendNotification);
     repaint();

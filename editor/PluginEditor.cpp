@@ -135,14 +135,18 @@ void DruskStripAudioProcessorEditor::addDynamicBands()
 
             knob->alternateParameter = band.thresholdParameter;
             knob->alternateImages[0] = faceplateResources::image (BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize);
-            knob->onAlternateGesture = [this, i] (bool active) { dynamicBands[i].handleThresholdGesture (active, faceplate); };
-            knob->onPopupMenuClick = [this, bandIndex] { showDynamicMenu (bandIndex); };
-            knob->onCommandClick = [this, i] { dynamicBands[i].toggleDynamic(); };
+            knob->onAlternateGesture = [this, i] (bool active)
+            { dynamicBands[i].handleThresholdGesture (active, faceplate); };
+            knob->onPopupMenuClick = [this, bandIndex]
+            { showDynamicMenu (bandIndex); };
+            knob->onCommandClick = [this, i]
+            { dynamicBands[i].toggleDynamic(); };
             band.knob = knob.get();
         }
     }
 
-    faceplate.overlay = [this] (juce::Graphics& g) { paintThresholdReadout (g); };
+    faceplate.overlay = [this] (juce::Graphics& g)
+    { paintThresholdReadout (g); };
 }
 
 void DruskStripAudioProcessorEditor::updateDynamicBand (int bandIndex)
@@ -232,12 +236,14 @@ void DruskStripAudioProcessorEditor::addReductionRings()
             rings[1].layoutKnob = &entry;
     }
 
-    faceplate.underlay = [this] (juce::Graphics& g) { paintReductionRings (g); };
+    faceplate.underlay = [this] (juce::Graphics& g)
+    { paintReductionRings (g); };
 }
 
 void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
 {
-    const KnobRing::Ground ground { faceplate, [this] (juce::Graphics& groundGraphics) { faceplate.paintBackground (groundGraphics); } };
+    const KnobRing::Ground ground { faceplate, [this] (juce::Graphics& groundGraphics)
+                                    { faceplate.paintBackground (groundGraphics); } };
 
     for (size_t i = 0; i < dynamicBands.size(); ++i)
     {
@@ -353,7 +359,8 @@ DruskStripAudioProcessorEditor::Faceplate::Faceplate (juce::Image backgroundImag
 
 void DruskStripAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
 {
-    backgroundPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics) { paintBackground (imageGraphics); });
+    backgroundPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics)
+                           { paintBackground (imageGraphics); });
 
     if (underlay)
         underlay (g);
@@ -378,7 +385,8 @@ void DruskStripAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphic
     if (overlay)
         overlay (g);
 
-    roomLightPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics) { paintRoomLight (imageGraphics); });
+    roomLightPixels.draw (g, *this, {}, [this] (juce::Graphics& imageGraphics)
+                          { paintRoomLight (imageGraphics); });
 }
 
 void DruskStripAudioProcessorEditor::Faceplate::paintRoomLight (juce::Graphics& g) const

@@ -127,8 +127,7 @@ void paintReduction (juce::Graphics& g, const FaceplateLayout::Knob& knob, float
         trackPixels->draw (g, ground->faceplate, square, {}, [&knob, ground] (juce::Graphics& trackGraphics)
                            {
                                ground->paint (trackGraphics);
-                               paintTrack (trackGraphics, knob.centre, knob.scale);
-                           });
+                               paintTrack (trackGraphics, knob.centre, knob.scale); });
     else
         paintTrack (g, knob.centre, knob.scale);
 

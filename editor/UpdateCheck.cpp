@@ -27,7 +27,9 @@ size_t completeCharactersSize (const juce::MemoryBlock& body)
         return size;
 
     const auto lead = bytes[start];
-    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3
+                                         : lead >= 0xc0   ? 2
+                                                          : 1;
     return start + length > size ? start : size;
 }
 

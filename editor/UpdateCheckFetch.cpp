@@ -41,7 +41,8 @@ size_t appendCapped (char* data, size_t size, size_t count, void* answerPointer)
 
 struct EasyHandle
 {
-    EasyHandle() : handle (curl_easy_init()) {}
+    EasyHandle() :
+        handle (curl_easy_init()) {}
     ~EasyHandle() { curl_easy_cleanup (handle); }
     CURL* handle;
 };

@@ -19,7 +19,7 @@ public:
 
     struct Answer
     {
-        long status = 0;       // 0 when no answer came
+        long status = 0;        // 0 when no answer came
         juce::MemoryBlock body; // at most maxAnswerBytes
         bool cut = false;       // the body went on beyond maxAnswerBytes
     };

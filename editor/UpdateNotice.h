@@ -30,7 +30,8 @@ private:
     class TimedCallback : public juce::Timer
     {
     public:
-        explicit TimedCallback (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) {}
+        explicit TimedCallback (std::function<void()> callbackToUse) :
+            callback (std::move (callbackToUse)) {}
         void timerCallback() override { callback(); }
 
     private:
@@ -44,7 +45,8 @@ private:
     juce::Typeface::Ptr typeface;
     bool checkStarted = false;
     bool shown = false;
-    TimedCallback updatePoll { [this] { poll(); } };
+    TimedCallback updatePoll { [this]
+                               { poll(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateNotice)
 };

@@ -44,7 +44,7 @@ namespace
     // this process only.
     juce::File fileSafeToRead (const juce::File& file)
     {
-        if (!file.exists())
+        if (! file.exists())
             return file;
 
         return state::readUntrustedXml (file, maxSettingsBytes) != nullptr ? file : juce::File();

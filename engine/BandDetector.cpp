@@ -25,7 +25,7 @@ namespace
     {
         return static_cast<float> (std::exp (-1.0 / (seconds * sampleRate)));
     }
-}
+} // namespace
 
 void BandDetector::prepare (double rate, double attackSeconds, double releaseSeconds) noexcept
 {

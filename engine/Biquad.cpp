@@ -15,7 +15,7 @@ namespace
     {
         return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
     }
-}
+} // namespace
 
 BiquadCoefficients BiquadCoefficients::highPass (double omega) noexcept
 {
@@ -117,8 +117,7 @@ BiquadCoefficients BiquadCoefficients::firstOrderHighShelf (double gainDb, doubl
 
     // Squared magnitudes of the analogue shelf at Nyquist and at its corner.
     const auto cornerSquared = cornerOmega * cornerOmega;
-    const auto atNyquist = (g * g * nyquistOmega * nyquistOmega + g * cornerSquared)
-                         / (nyquistOmega * nyquistOmega + g * cornerSquared);
+    const auto atNyquist = (g * g * nyquistOmega * nyquistOmega + g * cornerSquared) / (nyquistOmega * nyquistOmega + g * cornerSquared);
     const auto atCorner = (g * g * cornerSquared + g * cornerSquared) / (cornerSquared + g * cornerSquared);
 
     const auto h = (1.0 + d) / 2.0 + atNyquist * (1.0 - d) / 2.0 - atCorner;

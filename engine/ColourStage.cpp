@@ -15,7 +15,7 @@ namespace
     // The offset curve is shifted back through 0 and scaled to a slope of 1 there.
     const double curveAtZero = std::tanh (driveScale * curveOffset);
     const double curveSlopeAtZero = driveScale * (1.0 - curveAtZero * curveAtZero);
-}
+} // namespace
 
 void ColourStage::prepare (double sampleRate) noexcept
 {
@@ -32,9 +32,7 @@ void ColourStage::clear() noexcept
 
 Lanes ColourStage::process (Lanes samples) noexcept
 {
-    const auto shaped = (lanes::tanh (lanes::broadcast (driveScale) * (samples + lanes::broadcast (curveOffset)))
-                         - lanes::broadcast (curveAtZero))
-                      / lanes::broadcast (curveSlopeAtZero);
+    const auto shaped = (lanes::tanh (lanes::broadcast (driveScale) * (samples + lanes::broadcast (curveOffset))) - lanes::broadcast (curveAtZero)) / lanes::broadcast (curveSlopeAtZero);
 
     const auto lowEnd = lanes::broadcast (c0) * shaped + lanes::broadcast (c1) * lastInput - lanes::broadcast (d1) * lastOutput;
     lastInput = shaped;

@@ -10,7 +10,7 @@ namespace
     constexpr double frequencyGlideSeconds = 0.06;
     constexpr double blendFadeSeconds = 0.02;
     constexpr double lowestDesignHz = 10.0;
-}
+} // namespace
 
 void CutFilter::setRampLengths (double sampleRate) noexcept
 {

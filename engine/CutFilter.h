@@ -12,9 +12,14 @@ namespace brannoval
 class CutFilter
 {
 public:
-    enum class Kind { lowCut, highCut };
+    enum class Kind
+    {
+        lowCut,
+        highCut
+    };
 
-    explicit CutFilter (Kind filterKind) noexcept : kind (filterKind) {}
+    explicit CutFilter (Kind filterKind) noexcept :
+        kind (filterKind) {}
 
     void setRampLengths (double sampleRate) noexcept;
 

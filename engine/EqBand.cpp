@@ -35,7 +35,7 @@ namespace
 
     constexpr int firstToSecondOrderMorph = 1;
     constexpr int shelfToBellMorph = 2;
-}
+} // namespace
 
 void EqBand::setRampLengths (double rate) noexcept
 {
@@ -98,8 +98,7 @@ void EqBand::update (int numSamples) noexcept
 
     const auto tolerance = amount > 0.0f ? dynamicGainToleranceDb : settledGainToleranceDb;
 
-    if (frequencyHz == designedFrequency && shapeValue == designedShape && qValue == designedQ
-        && std::abs (effectiveGainDb - designedGain) < tolerance)
+    if (frequencyHz == designedFrequency && shapeValue == designedShape && qValue == designedQ && std::abs (effectiveGainDb - designedGain) < tolerance)
         return;
 
     designedFrequency = frequencyHz;
@@ -196,9 +195,9 @@ void EqBand::leaveMorph (Type continuing, float shapeValue) noexcept
 {
     if (inMorph)
     {
-        const auto continuingInPartner = continuing == Type::bell  ? ! mainIsUpper
-                                       : continuing == Type::shelf ? (morphKind == firstToSecondOrderMorph) != mainIsUpper
-                                                                   : mainIsUpper;
+        const auto continuingInPartner = continuing == Type::bell    ? ! mainIsUpper
+                                         : continuing == Type::shelf ? (morphKind == firstToSecondOrderMorph) != mainIsUpper
+                                                                     : mainIsUpper;
 
         // The type that goes on must keep running in the main slot with its own state.
         if (continuingInPartner)

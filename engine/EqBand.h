@@ -69,7 +69,12 @@ public:
     BandDetector detector;
 
 private:
-    enum class Type { bell, shelf, firstOrderShelf };
+    enum class Type
+    {
+        bell,
+        shelf,
+        firstOrderShelf
+    };
 
     void design (float frequencyHz, float gainDb, float shapeValue, float qValue) noexcept;
     void designOuterBand (double omega, double designHz, double gainDb, float shapeValue) noexcept;

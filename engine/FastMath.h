@@ -14,7 +14,7 @@ namespace brannoval::fastMath
 
 /** 2^x to within 1e-8 of itself (4e-8 dB), for |x| up to 1000; beyond, the result is meaningless,
     and not-a-number stays one. */
-template <typename Vector, typename = std::enable_if_t<! std::is_arithmetic_v<Vector>>>
+template<typename Vector, typename = std::enable_if_t<! std::is_arithmetic_v<Vector>>>
 BRANNOVAL_ALWAYS_INLINE Vector exp2 (Vector x) noexcept
 {
     // x = k + r with |r| <= 1/2; adding 1.5 x 2^52 rounds k to a whole number and leaves it in the low bits.
@@ -40,7 +40,7 @@ BRANNOVAL_ALWAYS_INLINE double exp2 (double x) noexcept
 }
 
 /** The hyperbolic tangent to within 4e-9 of full scale; not-a-number stays one. */
-template <typename Vector, typename = std::enable_if_t<! std::is_arithmetic_v<Vector>>>
+template<typename Vector, typename = std::enable_if_t<! std::is_arithmetic_v<Vector>>>
 BRANNOVAL_ALWAYS_INLINE Vector tanh (Vector x) noexcept
 {
     // Beyond 22 the result rounds to 1.
@@ -80,7 +80,7 @@ namespace detail
     };
 
     inline const Log2Table log2Table;
-}
+} // namespace detail
 
 /** The base-2 logarithm to within 1e-13, exact for powers of 2, for positive normal numbers. */
 BRANNOVAL_ALWAYS_INLINE double log2 (double x) noexcept

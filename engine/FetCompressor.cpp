@@ -33,7 +33,7 @@ namespace
 
         return std::min ((ratio - 1.0f) * knee, maxReductionDb);
     }
-}
+} // namespace
 
 void FetCompressor::prepare (double oversampledRate)
 {
@@ -117,8 +117,7 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
         const auto dry = lanes::load (left[j], right[j]);
         const auto u = lanes::clamp (dry * lanes::broadcast (static_cast<double> (gain)), -colourInputLimit, colourInputLimit);
         const auto y = colourBand.process (u);
-        const auto d = u + lanes::broadcast (0.0055 + 0.0004 * e) * u * u - lanes::broadcast (0.01 + 0.001 * e) * u * u * u
-                     + lanes::broadcast (0.005 * e) * y * y - lanes::broadcast (0.0012 * e) * y * y * y;
+        const auto d = u + lanes::broadcast (0.0055 + 0.0004 * e) * u * u - lanes::broadcast (0.01 + 0.001 * e) * u * u * u + lanes::broadcast (0.005 * e) * y * y - lanes::broadcast (0.0012 * e) * y * y * y;
         const auto w = dcBlock.process (d);
         const auto l = lowBand.process (w);
         const auto wet = w + fastMath::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;

@@ -29,7 +29,7 @@ namespace
 
         return -std::max (20.0f * std::log10 (gain), -largestReductionDb);
     }
-}
+} // namespace
 
 int Limiter::lookaheadFor (double sampleRate) noexcept
 {

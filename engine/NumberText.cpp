@@ -74,7 +74,7 @@ namespace
             }
         }
 
-        if (!((trimStart != trimEnd && current == '.') || exponentTrimStart != exponentTrimEnd))
+        if (! ((trimStart != trimEnd && current == '.') || exponentTrimStart != exponentTrimEnd))
             return text;
 
         if (trimStart == trimEnd)

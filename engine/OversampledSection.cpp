@@ -28,7 +28,7 @@ float typicalReductionAt (float thresholdDb) noexcept
     const auto i = std::min (static_cast<size_t> (std::floor (x)), table.size() - 2);
     return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float> (i));
 }
-}
+} // namespace
 
 float DruskStripAudioProcessor::processOversampledSection (float* const* channels, int numWorkingChannels, int numSamples)
 {
@@ -89,8 +89,7 @@ float DruskStripAudioProcessor::processOversampledSection (float* const* channel
 void DruskStripAudioProcessor::updateAutoMakeup (bool idle, int numSamples, float thresholdEnd) noexcept
 {
     if (! idle)
-        averageReduction += (lastChunkReduction - averageReduction)
-                          * static_cast<float> (1.0 - std::exp (-static_cast<double> (numSamples) / (averageReductionSeconds * sampleRate)));
+        averageReduction += (lastChunkReduction - averageReduction) * static_cast<float> (1.0 - std::exp (-static_cast<double> (numSamples) / (averageReductionSeconds * sampleRate)));
 
     // Half the recent reduction, but never more than half of what this threshold typically needs.
     const auto fromAverage = decibelsToGainOrZero (0.5f * averageReduction);

@@ -34,9 +34,9 @@ namespace
     // Eight sums at a time where the processor has AVX. Not FMA: each product is rounded before it
     // is added, as in JUCE's loop, so that both give the same output.
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
- #define BRANNOVAL_WITH_AVX_CLONE __attribute__ ((target_clones ("default", "avx2")))
+#define BRANNOVAL_WITH_AVX_CLONE __attribute__ ((target_clones ("default", "avx2")))
 #else
- #define BRANNOVAL_WITH_AVX_CLONE
+#define BRANNOVAL_WITH_AVX_CLONE
 #endif
 
     /** sums[i] = sum over j of (history[i + j] + history[i + span - j]) x taps[j], each sum taken in
@@ -62,7 +62,7 @@ namespace
     {
         std::copy (history.begin() + (end - length), history.begin() + end, history.begin());
     }
-}
+} // namespace
 
 void Oversampler::HalfBandStage::design (float upTransitionWidth, float upStopband, float downTransitionWidth,
                                          float downStopband, int maxInputSamples)

@@ -21,7 +21,8 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
     auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
 
     if (text != nullptr)
-        attributes = attributes.withStringFromValueFunction ([text = std::move (text)] (float value, int) { return text (value); });
+        attributes = attributes.withStringFromValueFunction ([text = std::move (text)] (float value, int)
+                                                             { return text (value); });
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, std::move (range), defaultValue, attributes));
 }
@@ -48,7 +49,7 @@ juce::NormalisableRange<float> thresholdRange()
 {
     return brannoval::printedStepsRange (brannoval::toVector (brannoval::tables::thresholdStepsDb));
 }
-}
+} // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout DruskStripAudioProcessor::createParameterLayout()
 {

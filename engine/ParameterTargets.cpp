@@ -7,7 +7,7 @@ using brannoval::Param;
 
 namespace
 {
-template <typename Ramp>
+template<typename Ramp>
 void setRamp (Ramp& ramp, float target, bool jump) noexcept
 {
     if (jump)
@@ -23,7 +23,7 @@ float switchTarget (bool on) noexcept
 
 // A dynamic band acts only with its switch on and a threshold below 0 dB.
 constexpr float dynamicThresholdOffAboveDb = -0.05f;
-}
+} // namespace
 
 void DruskStripAudioProcessor::updateTargets (bool jump)
 {
@@ -128,12 +128,12 @@ void DruskStripAudioProcessor::updateBandDynamics (bool jump)
         Param shapeOrQ, dynamic, threshold;
     };
 
-    const std::array<BandParameters, numEqBands> bandParameters {{
+    const std::array<BandParameters, numEqBands> bandParameters { {
         { Param::lowShape, Param::lowDynamic, Param::lowDynamicThreshold },
         { Param::lowMidQ, Param::lowMidDynamic, Param::lowMidDynamicThreshold },
         { Param::highMidQ, Param::highMidDynamic, Param::highMidDynamicThreshold },
         { Param::highShape, Param::highDynamic, Param::highDynamicThreshold },
-    }};
+    } };
 
     for (size_t b = 0; b < numEqBands; ++b)
     {

@@ -20,14 +20,14 @@ const juce::Identifier outputMeterSourceAttribute { "outputMeterSource" };
 
 // No user preset's name is longer, so a longer one finds nothing and would only be saved again.
 constexpr size_t maxPresetNameBytes = 180;
-}
+} // namespace
 
-DruskStripAudioProcessor::DruskStripAudioProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Parameters", createParameterLayout()),
-      presetManager (apvts, stateVersion, migrateSettings, productName, {}, brannoval::channelstrip::factoryPresets())
+DruskStripAudioProcessor::DruskStripAudioProcessor() :
+    AudioProcessor (BusesProperties()
+                        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    apvts (*this, nullptr, "Parameters", createParameterLayout()),
+    presetManager (apvts, stateVersion, migrateSettings, productName, {}, brannoval::channelstrip::factoryPresets())
 {
     for (size_t i = 0; i < brannoval::numParameters; ++i)
         parameterValues[i] = apvts.getRawParameterValue (brannoval::parameterIds[i]);
@@ -36,7 +36,8 @@ DruskStripAudioProcessor::DruskStripAudioProcessor()
     if (! presetManager.factories.empty())
         presetManager.loaded (presetManager.factories.front().name, 0, {});
 
-    auto notifyHostProgramChanged = [this] { updateHostDisplay (ChangeDetails().withProgramChanged (true)); };
+    auto notifyHostProgramChanged = [this]
+    { updateHostDisplay (ChangeDetails().withProgramChanged (true)); };
     presetManager.onChange = notifyHostProgramChanged;
 }
 
@@ -56,7 +57,7 @@ double DruskStripAudioProcessor::getTailLengthSeconds() const
     return tailSeconds;
 }
 
-bool DruskStripAudioProcessor::acceptsMidi() const  { return false; }
+bool DruskStripAudioProcessor::acceptsMidi() const { return false; }
 bool DruskStripAudioProcessor::producesMidi() const { return false; }
 bool DruskStripAudioProcessor::isMidiEffect() const { return false; }
 
@@ -245,7 +246,8 @@ void DruskStripAudioProcessor::restorePreset (const juce::String& name)
 
 void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fromVersion)
 {
-    const auto valueOf = [] (const juce::XmlElement& child) { return child.getDoubleAttribute ("value", 0.0); };
+    const auto valueOf = [] (const juce::XmlElement& child)
+    { return child.getDoubleAttribute ("value", 0.0); };
 
     // Only finite results are written: a value that is not a number stays as it is, and loading
     // gives that parameter its default.
@@ -271,20 +273,26 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
             break;
 
         case 3:
-            forEachChild ([] (const juce::String& id) { return id == "lowShape" || id == "highShape"; },
-                          [&] (juce::XmlElement& child) { setValue (child, valueOf (child) >= 0.5 ? 0.0 : 0.5); });
+            forEachChild ([] (const juce::String& id)
+                          { return id == "lowShape" || id == "highShape"; },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, valueOf (child) >= 0.5 ? 0.0 : 0.5); });
             break;
 
         case 4:
-            forEachChild ([] (const juce::String& id) { return id.endsWith ("DynamicThreshold"); },
-                          [&] (juce::XmlElement& child) { setValue (child, juce::jlimit (-12.0, 0.0, valueOf (child))); });
+            forEachChild ([] (const juce::String& id)
+                          { return id.endsWith ("DynamicThreshold"); },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, juce::jlimit (-12.0, 0.0, valueOf (child))); });
             break;
 
         case 5:
         {
             bool hasTransientPosition = false;
-            forEachChild ([] (const juce::String& id) { return id == "transientPosition"; },
-                          [&] (juce::XmlElement&) { hasTransientPosition = true; });
+            forEachChild ([] (const juce::String& id)
+                          { return id == "transientPosition"; },
+                          [&] (juce::XmlElement&)
+                          { hasTransientPosition = true; });
 
             if (! hasTransientPosition)
             {
@@ -296,10 +304,13 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
         }
 
         case 6:
-            forEachChild ([] (const juce::String& id) { return id == "highShelfFreq"; },
-                          [&] (juce::XmlElement& child) { setValue (child, valueOf (child) + 1.0); });
+            forEachChild ([] (const juce::String& id)
+                          { return id == "highShelfFreq"; },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, valueOf (child) + 1.0); });
 
-            forEachChild ([] (const juce::String& id) { return id == "compressorRatio"; },
+            forEachChild ([] (const juce::String& id)
+                          { return id == "compressorRatio"; },
                           [&] (juce::XmlElement& child)
                           {
                               const auto former = valueOf (child);
@@ -314,8 +325,10 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
             break;
 
         case 7:
-            forEachChild ([] (const juce::String& id) { return id.endsWith ("DynamicThreshold"); },
-                          [&] (juce::XmlElement& child) { setValue (child, juce::jlimit (-40.0, 0.0, valueOf (child) * 3.0)); });
+            forEachChild ([] (const juce::String& id)
+                          { return id.endsWith ("DynamicThreshold"); },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, juce::jlimit (-40.0, 0.0, valueOf (child) * 3.0)); });
             break;
 
         default:

@@ -17,7 +17,7 @@ bool isFinite (float sample) noexcept
 {
     return std::isfinite (sample);
 }
-}
+} // namespace
 
 void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
@@ -49,9 +49,7 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
     resetState();
     updateTargets (true);
 
-    latency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()))
-            + brannoval::TapeModel::centreDelayFor (sampleRate)
-            + limiter.getLookahead();
+    latency = static_cast<int> (std::lround (oversampler->getLatencyInSamples())) + brannoval::TapeModel::centreDelayFor (sampleRate) + limiter.getLookahead();
 
     for (auto& ring : dryDelay)
         ring.assign (static_cast<size_t> (latency + 1), 0.0f);

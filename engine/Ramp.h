@@ -24,7 +24,7 @@ inline bool sameRampTarget (float a, float b) noexcept
 
 /** A per-sample value smoother that glides to its target in a fixed number of samples, either by
     equal additions (Linear) or by equal ratios (Multiplicative, for frequencies and Q). */
-template <bool multiplicative>
+template<bool multiplicative>
 class Ramp
 {
 public:
@@ -95,12 +95,12 @@ public:
     }
 
     float getCurrentValue() const noexcept { return current; }
-    float getTargetValue() const noexcept  { return target; }
-    int getCountdown() const noexcept      { return countdown; }
-    int getLength() const noexcept         { return length; }
+    float getTargetValue() const noexcept { return target; }
+    int getCountdown() const noexcept { return countdown; }
+    int getLength() const noexcept { return length; }
 
-    bool isIdle() const noexcept       { return countdown <= 0; }
-    bool isFullyOff() const noexcept   { return isIdle() && target <= 0.0f; }
+    bool isIdle() const noexcept { return countdown <= 0; }
+    bool isFullyOff() const noexcept { return isIdle() && target <= 0.0f; }
 
 private:
     void applySteps (int numSteps) noexcept

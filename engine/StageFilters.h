@@ -43,8 +43,8 @@ struct StereoFirstOrder
     };
 
     void setCoefficients (double newB0, double newB1, double newA1) noexcept { coefficients.set (newB0, newB1, newA1); }
-    void setLowPass (double frequencyHz, double sampleRate) noexcept         { coefficients.setLowPass (frequencyHz, sampleRate); }
-    void setHighPass (double frequencyHz, double sampleRate) noexcept        { coefficients.setHighPass (frequencyHz, sampleRate); }
+    void setLowPass (double frequencyHz, double sampleRate) noexcept { coefficients.setLowPass (frequencyHz, sampleRate); }
+    void setHighPass (double frequencyHz, double sampleRate) noexcept { coefficients.setHighPass (frequencyHz, sampleRate); }
 
     Lanes process (Lanes x) noexcept
     {

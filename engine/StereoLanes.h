@@ -6,9 +6,9 @@
 /** Marks a hot function to be built a second time for processors with FMA and AVX2, the build
     being chosen when the program loads; elsewhere it is built once. */
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
- #define BRANNOVAL_WITH_FMA_CLONE __attribute__ ((target_clones ("default", "arch=x86-64-v3")))
+#define BRANNOVAL_WITH_FMA_CLONE __attribute__ ((target_clones ("default", "arch=x86-64-v3")))
 #else
- #define BRANNOVAL_WITH_FMA_CLONE
+#define BRANNOVAL_WITH_FMA_CLONE
 #endif
 
 /** Forces a small helper inline, so that a caller built for wider registers uses them for it too,
@@ -18,8 +18,8 @@
 // Four-wide vectors pass only between helpers that are forced inline: GCC's note that their ABI
 // differs without AVX does not apply here.
 #if defined(__GNUC__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace brannoval
@@ -41,7 +41,7 @@ namespace lanes
 {
     /** The matching integer vector and the broadcast of a value to every lane. Templates all, so
         that nothing four-wide is built where it is not used. */
-    template <typename Vector>
+    template<typename Vector>
     struct Traits
     {
         using Bits = decltype (Vector {} < Vector {});
@@ -50,10 +50,10 @@ namespace lanes
         BRANNOVAL_ALWAYS_INLINE static Bits splatBits (std::int64_t value) noexcept { return value - Bits {}; }
     };
 
-    template <typename Vector>
+    template<typename Vector>
     using BitsOf = typename Traits<Vector>::Bits;
 
-    template <typename To, typename From>
+    template<typename To, typename From>
     BRANNOVAL_ALWAYS_INLINE To bitCast (From from) noexcept
     {
         static_assert (sizeof (To) == sizeof (From));
@@ -62,7 +62,7 @@ namespace lanes
         return to;
     }
 
-    template <typename Vector = Lanes>
+    template<typename Vector = Lanes>
     BRANNOVAL_ALWAYS_INLINE Vector splat (double value) noexcept
     {
         return Traits<Vector>::splat (value);
@@ -79,20 +79,20 @@ namespace lanes
     }
 
     /** a where the mask is set, b elsewhere. */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector select (BitsOf<Vector> mask, Vector a, Vector b) noexcept
     {
         return bitCast<Vector> ((bitCast<BitsOf<Vector>> (a) & mask) | (bitCast<BitsOf<Vector>> (b) & ~mask));
     }
 
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector abs (Vector x) noexcept
     {
         return bitCast<Vector> (bitCast<BitsOf<Vector>> (x) & Traits<Vector>::splatBits (INT64_MAX));
     }
 
     /** The magnitude of a with the sign of b. */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector copySign (Vector a, Vector b) noexcept
     {
         const auto sign = Traits<Vector>::splatBits (INT64_MIN);
@@ -100,7 +100,7 @@ namespace lanes
     }
 
     /** Like std::clamp: a not-a-number stays one. */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector clamp (Vector x, double low, double high) noexcept
     {
         x = select (x < splat<Vector> (low), splat<Vector> (low), x);
@@ -108,14 +108,14 @@ namespace lanes
     }
 
     /** low + x high: one rung of a polynomial tree. */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector linear (Vector x, double low, double high) noexcept
     {
         return splat<Vector> (low) + x * splat<Vector> (high);
     }
 
     /** Rounds to the nearest whole number (ties to even); valid below 2^51 in magnitude. */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector roundToWhole (Vector x) noexcept
     {
         const auto shifter = splat<Vector> (6755399441055744.0); // 1.5 x 2^52
@@ -124,7 +124,7 @@ namespace lanes
 
     /** e^x - 1 to within about one unit in the last place, for |x| up to 700 (beyond, and for
         not-a-number, the result is meaningless). */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector expm1 (Vector x) noexcept
     {
         // x = k ln2 + r with |r| <= ln2 / 2; ln2 split so that k ln2hi is exact. Adding 1.5 x 2^52
@@ -156,20 +156,18 @@ namespace lanes
     }
 
     /** e^x - 1 for |x| up to 0.06, from its series (exact to rounding there). */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector expm1Small (Vector x) noexcept
     {
         const auto x2 = x * x;
         const auto x4 = x2 * x2;
         const auto x8 = x4 * x4;
-        const auto q = (linear (x, 1.0, 1.0 / 2.0) + x2 * linear (x, 1.0 / 6.0, 1.0 / 24.0))
-                     + x4 * (linear (x, 1.0 / 120.0, 1.0 / 720.0) + x2 * linear (x, 1.0 / 5040.0, 1.0 / 40320.0))
-                     + x8 * splat<Vector> (1.0 / 362880.0);
+        const auto q = (linear (x, 1.0, 1.0 / 2.0) + x2 * linear (x, 1.0 / 6.0, 1.0 / 24.0)) + x4 * (linear (x, 1.0 / 120.0, 1.0 / 720.0) + x2 * linear (x, 1.0 / 5040.0, 1.0 / 40320.0)) + x8 * splat<Vector> (1.0 / 362880.0);
         return x * q;
     }
 
     /** The hyperbolic tangent to within a few units in the last place; not-a-number stays one. */
-    template <typename Vector>
+    template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector tanh (Vector x) noexcept
     {
         // Beyond 22 the result rounds to 1.
@@ -190,7 +188,7 @@ namespace lanes
     }
 
     /** Two neighbouring stereo pairs as one four-wide vector, and back. */
-    template <typename Pair = Lanes>
+    template<typename Pair = Lanes>
     BRANNOVAL_ALWAYS_INLINE Quads join (const Pair* pairs) noexcept
     {
         Quads joined;
@@ -198,15 +196,15 @@ namespace lanes
         return joined;
     }
 
-    template <typename Pair = Lanes>
+    template<typename Pair = Lanes>
     BRANNOVAL_ALWAYS_INLINE void split (Quads joined, Pair* pairs) noexcept
     {
         std::memcpy (pairs, &joined, sizeof (Quads));
     }
-}
+} // namespace lanes
 
 } // namespace brannoval
 
 #if defined(__GNUC__)
- #pragma GCC diagnostic pop
+#pragma GCC diagnostic pop
 #endif

@@ -41,7 +41,7 @@ namespace
     {
         return sections[1].process (sections[0].process (x));
     }
-}
+} // namespace
 
 void StereoWidth::FirstOrderHighPass::design (double frequencyHz, double rate) noexcept
 {

@@ -15,7 +15,7 @@ namespace
     constexpr double topLossHz = 7000.0;
     constexpr double meanHz = 8.0;
     constexpr float smallestAudibleAmount = 0.0001f;
-}
+} // namespace
 
 void TapeBias::prepare (double oversampledRate) noexcept
 {

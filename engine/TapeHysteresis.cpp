@@ -3,7 +3,7 @@
 // Four-wide vectors pass only between helpers that are forced inline, never across a call: GCC's
 // note that their ABI differs without AVX does not apply to this file.
 #if defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace brannoval
@@ -30,7 +30,7 @@ namespace
         const auto exponent = lanes::bitCast<QuadBits> (shifted) - lanes::bitCast<QuadBits> (shifter) + lanes::Traits<Quads>::splatBits (1023);
         return lanes::bitCast<Quads> (exponent << 52) * (lanes::expm1 (r) + lanes::splat<Quads> (1.0));
     }
-}
+} // namespace
 
 void TapeHysteresis::clear() noexcept
 {
@@ -94,8 +94,7 @@ Lanes TapeHysteresis::process (Lanes field, double c) noexcept
         denominator = lanes::select (lanes::abs (denominator) < floorScaled, lanes::copySign (floorScaled, denominator + zero), denominator);
 
         const auto irreversible = lanes::select (direction * distance > zero, lanes::broadcast (1.0 - c) * distance * s * s, zero);
-        const auto general = (lanes::broadcast (c * saturation) * p * denominator + irreversible)
-                           / (denominator * (s * s - lanes::broadcast (c * coupling * saturation) * p));
+        const auto general = (lanes::broadcast (c * saturation) * p * denominator + irreversible) / (denominator * (s * s - lanes::broadcast (c * coupling * saturation) * p));
 
         // Near x = 0 (rarely), the same formula unscaled with L = x / 3 and L' = 1 / 3.
         const auto near = lanes::abs (x) < lanes::broadcast (0.0001);
@@ -108,8 +107,7 @@ Lanes TapeHysteresis::process (Lanes field, double c) noexcept
         smallDenominator = lanes::select (lanes::abs (smallDenominator) < lanes::broadcast (smallestDenominator),
                                           lanes::copySign (lanes::broadcast (smallestDenominator), smallDenominator + zero), smallDenominator);
         const auto smallIrreversible = lanes::select (direction * smallDistance > zero, lanes::broadcast (1.0 - c) * smallDistance, zero);
-        const auto small = (lanes::broadcast (c * smallSlope) * smallDenominator + smallIrreversible)
-                         / (smallDenominator * lanes::broadcast (1.0 - c * coupling * smallSlope));
+        const auto small = (lanes::broadcast (c * smallSlope) * smallDenominator + smallIrreversible) / (smallDenominator * lanes::broadcast (1.0 - c * coupling * smallSlope));
 
         return lanes::select (near, small, general);
     };

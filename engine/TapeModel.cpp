@@ -8,7 +8,7 @@
 // Four-wide vectors pass only between helpers that are forced inline, never across a call: GCC's
 // note that their ABI differs without AVX does not apply to this file.
 #if defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace brannoval
@@ -104,11 +104,13 @@ namespace
     struct RestingSaturation
     {
         RestingSaturation (double newDrive, double restingPoint) noexcept
-            : drive (newDrive), rest (std::tanh (drive * restingPoint)), scale (1.0 / (drive * (1.0 - rest * rest)))
+            :
+            drive (newDrive),
+            rest (std::tanh (drive * restingPoint)), scale (1.0 / (drive * (1.0 - rest * rest)))
         {
         }
 
-        template <typename Vector>
+        template<typename Vector>
         BRANNOVAL_ALWAYS_INLINE Vector operator() (Vector x) const noexcept
         {
             return (lanes::tanh (lanes::splat<Vector> (drive) * x) - lanes::splat<Vector> (rest)) * lanes::splat<Vector> (scale);
@@ -119,14 +121,14 @@ namespace
 
     const RestingSaturation recordSaturation { 0.7, 0.006 };
     const RestingSaturation outputSaturation { 0.4, 0.01 };
-}
+} // namespace
 
-const std::array<TapeModel::Voicing, TapeModel::numTapeTypes> TapeModel::voices {{
+const std::array<TapeModel::Voicing, TapeModel::numTapeTypes> TapeModel::voices { {
     { 0.00012, 4.0, 55.0, 3.0, 1.2, 28.0, 110.0, -1.0, 13500.0, 0.8, 2.0, 0.62, 10000.0, 0.0 },
     { 0.00007, 7.0, 18.0, 3.0, 0.8, 7.0, 90.0, -1.0, 11500.0, 0.5, 1.4, 0.6, 10000.0, 0.0 },
     { 0.00005, 10.0, 30.0, 3.0, 0.9, 10.0, 180.0, -0.3, 60000.0, 1.0, 1.0, 0.64, 10000.0, 0.0 },
     { 0.000025, 12.0, 55.0, 2.9, 0.8, 16.0, 200.0, 0.0, 70000.0, 2.0, 0.8, 0.95, 9000.0, 6.5 },
-}};
+} };
 
 TapeModel::TapeModel()
 {
@@ -240,7 +242,8 @@ void TapeModel::setTarget (const Settings& newTarget, bool jump) noexcept
 void TapeModel::SampleDesign::between (const SampleDesign& a, const SampleDesign& b, double share, SampleDesign& into) noexcept
 {
     const auto lanesShare = lanes::broadcast (share);
-    const auto mix = [&] (Lanes x, Lanes y) { return x + (y - x) * lanesShare; };
+    const auto mix = [&] (Lanes x, Lanes y)
+    { return x + (y - x) * lanesShare; };
     const auto firstOrder = [&] (const StereoFirstOrder::Coefficients& x, const StereoFirstOrder::Coefficients& y, StereoFirstOrder::Coefficients& c)
     {
         c.b0 = mix (x.b0, y.b0);
@@ -255,7 +258,8 @@ void TapeModel::SampleDesign::between (const SampleDesign& a, const SampleDesign
         c.a1 = mix (x.a1, y.a1);
         c.a2 = mix (x.a2, y.a2);
     };
-    const auto value = [share] (auto x, auto y) { return x + (y - x) * static_cast<decltype (x)> (share); };
+    const auto value = [share] (auto x, auto y)
+    { return x + (y - x) * static_cast<decltype (x)> (share); };
 
     firstOrder (a.preEmphasis, b.preEmphasis, into.preEmphasis);
     firstOrder (a.deEmphasis, b.deEmphasis, into.deEmphasis);
@@ -555,13 +559,13 @@ void TapeModel::traceModulators (const SampleDesign* designs, int designStride, 
 namespace
 {
     // Repeats the last sample of an odd span, so that the passes can take the samples in pairs.
-    template <typename... Arrays>
+    template<typename... Arrays>
     BRANNOVAL_ALWAYS_INLINE void padToPairs (int length, Arrays*... arrays) noexcept
     {
         if ((length & 1) != 0)
             ((arrays[length] = arrays[length - 1]), ...);
     }
-}
+} // namespace
 
 BRANNOVAL_WITH_FMA_CLONE
 void TapeModel::recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept
@@ -596,7 +600,7 @@ void TapeModel::recordSpan (Lanes* samples, int length, const SampleDesign* desi
 
     // The field into the magnetic model.
     for (int j = 0; j < length; ++j)
-        samples[j] = __builtin_convertvector (__builtin_convertvector (samples[j], FloatLanes) * designs[j * designStride].fieldGain, Lanes);
+        samples[j] = __builtin_convertvector(__builtin_convertvector(samples[j], FloatLanes) * designs[j * designStride].fieldGain, Lanes);
 
     padToPairs (length, samples);
 
@@ -612,7 +616,7 @@ void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* de
     for (int j = 0; j < length; ++j)
     {
         const auto& d = designs[j * designStride];
-        auto p = __builtin_convertvector (__builtin_convertvector (samples[j] / lanes::broadcast (saturation), FloatLanes) * d.outputScale, Lanes);
+        auto p = __builtin_convertvector(__builtin_convertvector(samples[j] / lanes::broadcast (saturation), FloatLanes) * d.outputScale, Lanes);
         p = deEmphasis.process (p, d.deEmphasis);
         p = subsonic.process (p, d.subsonic);
         p = bump.process (p, d.bump);
@@ -766,7 +770,6 @@ void TapeModel::runDelayLines (const float* left, const float* right, float* lef
         work[j] = lanes::load (leftDelayed, rightDelayed);
         writeIndex = writeIndex + 1 == lineLength ? 0 : writeIndex + 1;
     }
-
 }
 
 BRANNOVAL_WITH_FMA_CLONE
@@ -835,7 +838,7 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
         {
             const auto next = std::min (j + 1, length - 1);
             const auto ratios = Lanes { static_cast<double> (modulations[j] / maxModulation), static_cast<double> (modulations[next] / maxModulation) };
-            const auto softLimited = __builtin_convertvector (lanes::tanh (ratios), FloatLanes);
+            const auto softLimited = __builtin_convertvector(lanes::tanh (ratios), FloatLanes);
             delays[j] = std::clamp (softLimited[0] * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
             delays[next] = std::clamp (softLimited[1] * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
         }

@@ -20,9 +20,23 @@ public:
     /** Columns of a voicing row, then the three values the knobs set directly. */
     enum Column
     {
-        emphasisTime, referenceLevel, bumpFrequency, bumpGain, bumpQ, subsonicFrequency, dipFrequency, dipGain,
-        bandwidth, transportSpeed, wowAmount, reversibility, shelfFrequency, shelfGain,
-        driveDb, wowDepth, mix,
+        emphasisTime,
+        referenceLevel,
+        bumpFrequency,
+        bumpGain,
+        bumpQ,
+        subsonicFrequency,
+        dipFrequency,
+        dipGain,
+        bandwidth,
+        transportSpeed,
+        wowAmount,
+        reversibility,
+        shelfFrequency,
+        shelfGain,
+        driveDb,
+        wowDepth,
+        mix,
         numColumns
     };
 

@@ -44,7 +44,7 @@ namespace
     {
         return std::exp2 (decibels / decibelsPerDoubling);
     }
-}
+} // namespace
 
 void TransientShaper::prepare (double sampleRate) noexcept
 {

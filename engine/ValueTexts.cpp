@@ -11,8 +11,8 @@ namespace
 {
     // The ln of the ranges' end ratios, as the floats nearest them, so that the top of the travel
     // lands exactly on the range end.
-    constexpr float lnQSpan = 2.014903f;       // ln 7.5
-    constexpr float lnRatioSpan = 2.5902672f;  // ln (20 / 1.5)
+    constexpr float lnQSpan = 2.014903f;      // ln 7.5
+    constexpr float lnRatioSpan = 2.5902672f; // ln (20 / 1.5)
 
     juce::String fixed (float value, int decimals)
     {
@@ -28,7 +28,7 @@ namespace
     {
         return std::round (value);
     }
-}
+} // namespace
 
 namespace tables
 {
@@ -37,7 +37,7 @@ namespace tables
         static const juce::StringArray names { "Cassette", "7.5 IPS", "15 IPS", "30 IPS" };
         return names;
     }
-}
+} // namespace tables
 
 float tableValueAt (const float* table, int numEntries, float position) noexcept
 {
@@ -115,7 +115,8 @@ juce::String formatThreshold (float value)
 juce::String formatTapeType (float position)
 {
     const auto& names = tables::tapeNames();
-    const auto nameAt = [&names] (int index) { return juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String(); };
+    const auto nameAt = [&names] (int index)
+    { return juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String(); };
 
     const auto nearest = wholeNumber (position);
 
@@ -123,8 +124,7 @@ juce::String formatTapeType (float position)
         return nameAt (nearest);
 
     const auto lower = static_cast<int> (position);
-    return nameAt (lower) + " / " + nameAt (lower + 1) + " "
-         + wholeText ((position - static_cast<float> (lower)) * 100.0f) + "%";
+    return nameAt (lower) + " / " + nameAt (lower + 1) + " " + wholeText ((position - static_cast<float> (lower)) * 100.0f) + "%";
 }
 
 juce::String formatShape (float value)
@@ -233,25 +233,34 @@ juce::NormalisableRange<float> printedStepsRange (std::vector<float> steps)
 juce::NormalisableRange<float> qRange()
 {
     return { 0.4f, 3.0f,
-             [] (float, float, float normalised) { return 0.4f * std::pow (7.5f, normalised); },
-             [] (float, float, float value) { return std::log (juce::jlimit (0.4f, 3.0f, value) / 0.4f) / lnQSpan; },
-             [] (float, float, float value) { return juce::jlimit (0.4f, 3.0f, roundHalfAwayFromZero (value * 100.0f) / 100.0f); } };
+             [] (float, float, float normalised)
+             { return 0.4f * std::pow (7.5f, normalised); },
+             [] (float, float, float value)
+             { return std::log (juce::jlimit (0.4f, 3.0f, value) / 0.4f) / lnQSpan; },
+             [] (float, float, float value)
+             { return juce::jlimit (0.4f, 3.0f, roundHalfAwayFromZero (value * 100.0f) / 100.0f); } };
 }
 
 juce::NormalisableRange<float> ratioRange()
 {
     return { 1.5f, 20.0f,
-             [] (float, float, float normalised) { return 1.5f * std::exp (lnRatioSpan * normalised); },
-             [] (float, float, float value) { return std::log (juce::jlimit (1.5f, 20.0f, value) / 1.5f) / lnRatioSpan; },
-             [] (float, float, float value) { return juce::jlimit (1.5f, 20.0f, value); } };
+             [] (float, float, float normalised)
+             { return 1.5f * std::exp (lnRatioSpan * normalised); },
+             [] (float, float, float value)
+             { return std::log (juce::jlimit (1.5f, 20.0f, value) / 1.5f) / lnRatioSpan; },
+             [] (float, float, float value)
+             { return juce::jlimit (1.5f, 20.0f, value); } };
 }
 
 juce::NormalisableRange<float> widthRange()
 {
     return { 0.0f, 150.0f,
-             [] (float, float, float normalised) { return normalised <= 0.5f ? 200.0f * normalised : 100.0f + (normalised - 0.5f) * 100.0f; },
-             [] (float, float, float value) { return value <= 100.0f ? value / 200.0f : 0.5f + (value - 100.0f) / 100.0f; },
-             [] (float, float, float value) { return roundHalfAwayFromZero (juce::jlimit (0.0f, 150.0f, value)); } };
+             [] (float, float, float normalised)
+             { return normalised <= 0.5f ? 200.0f * normalised : 100.0f + (normalised - 0.5f) * 100.0f; },
+             [] (float, float, float value)
+             { return value <= 100.0f ? value / 200.0f : 0.5f + (value - 100.0f) / 100.0f; },
+             [] (float, float, float value)
+             { return roundHalfAwayFromZero (juce::jlimit (0.0f, 150.0f, value)); } };
 }
 
 } // namespace brannoval

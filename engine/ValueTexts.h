@@ -29,13 +29,13 @@ namespace tables
 
     /** The tape type names; their count sets the range of tapeType. */
     const juce::StringArray& tapeNames();
-}
+} // namespace tables
 
 /** Geometric interpolation between the entries of a table of positive values: whole positions give
     the entries, positions between them equal ratios for equal steps. Positions are clamped. */
 float tableValueAt (const float* table, int numEntries, float position) noexcept;
 
-template <size_t size>
+template<size_t size>
 float tableValueAt (const std::array<float, size>& table, float position) noexcept
 {
     return tableValueAt (table.data(), static_cast<int> (size), position);
@@ -43,7 +43,7 @@ float tableValueAt (const std::array<float, size>& table, float position) noexce
 
 /** The frequency of a cut table whose first entry stands for "off": from position 1 on the filter
     sweeps through the remaining entries; below it the first real frequency holds. */
-template <size_t size>
+template<size_t size>
 float cutFrequencyAt (const std::array<float, size>& table, float position) noexcept
 {
     return tableValueAt (table.data() + 1, static_cast<int> (size) - 1, position - 1.0f);
@@ -80,7 +80,7 @@ juce::NormalisableRange<float> qRange();
 juce::NormalisableRange<float> ratioRange();
 juce::NormalisableRange<float> widthRange();
 
-template <size_t size>
+template<size_t size>
 std::vector<float> toVector (const std::array<float, size>& table)
 {
     return { table.begin(), table.end() };

@@ -21,7 +21,7 @@ namespace
     constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
     constexpr double log2OfE = 1.4426950408889634;
     constexpr double ln2 = 0.69314718055994531;
-}
+} // namespace
 
 void VariMuCompressor::prepare (double oversampledRate)
 {

@@ -21,7 +21,7 @@ namespace
     bool hasOwnGlyph (juce::Typeface& typeface, juce::juce_wchar character, const juce::Path& missingGlyph)
     {
         juce::Path outline;
-        return typeface.getOutlineForGlyph (static_cast<int> (character), outline) && !(outline == missingGlyph);
+        return typeface.getOutlineForGlyph (static_cast<int> (character), outline) && ! (outline == missingGlyph);
     }
 
     juce::String charactersMissingFrom (juce::Typeface& typeface, const juce::String& text)
@@ -30,11 +30,11 @@ namespace
         typeface.getOutlineForGlyph (unassignedCharacter, missingGlyph);
         juce::String missing;
 
-        for (auto character = text.getCharPointer(); !character.isEmpty();)
+        for (auto character = text.getCharPointer(); ! character.isEmpty();)
         {
             const auto c = character.getAndAdvance();
 
-            if (!juce::CharacterFunctions::isWhitespace (c) && !missing.containsChar (c) && !hasOwnGlyph (typeface, c, missingGlyph))
+            if (! juce::CharacterFunctions::isWhitespace (c) && ! missing.containsChar (c) && ! hasOwnGlyph (typeface, c, missingGlyph))
                 missing += juce::String::charToString (c);
         }
 
@@ -63,7 +63,7 @@ namespace
     {
         const CharSet wanted { FcCharSetCreate() };
 
-        for (auto character = characters.getCharPointer(); !character.isEmpty();)
+        for (auto character = characters.getCharPointer(); ! character.isEmpty();)
             FcCharSetAddChar (wanted.get(), static_cast<FcChar32> (character.getAndAdvance()));
 
         const Pattern pattern { FcPatternCreate() };

@@ -47,7 +47,7 @@ juce::String upperCaseName (const juce::String& name)
     juce::String result;
     result.preallocateBytes (name.getNumBytesAsUTF8());
 
-    for (auto character = name.getCharPointer(); !character.isEmpty();)
+    for (auto character = name.getCharPointer(); ! character.isEmpty();)
         result += juce::String::charToString (mapping.toUpper (character.getAndAdvance()));
 
     return result;

@@ -56,7 +56,7 @@ namespace
     {
         juce::String result;
 
-        for (auto character = name.getCharPointer(); !character.isEmpty();)
+        for (auto character = name.getCharPointer(); ! character.isEmpty();)
         {
             const auto c = character.getAndAdvance();
             result += breaksTheLine (c) ? juce::String (" ") : juce::String::charToString (c);
@@ -284,7 +284,7 @@ void PresetBar::save()
 {
     const auto entry = currentUserEntry();
 
-    if (!entry.has_value())
+    if (! entry.has_value())
     {
         saveAs();
         return;

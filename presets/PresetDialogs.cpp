@@ -97,7 +97,7 @@ void PresetBar::deleteFile (const PresetManager::Entry& entry)
     // Only this product's own preset files are ever deleted.
     const auto deleted = entry.index < 0 && entry.file.isAChildOf (PresetManager::folderFor (manager->productName)) && entry.file.deleteFile();
 
-    if (!deleted)
+    if (! deleted)
     {
         report (juce::Result::fail ("Couldn't delete " + entry.file.getFullPathName() + ". The folder may be read-only."));
         repaint();

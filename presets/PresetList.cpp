@@ -35,7 +35,7 @@ PresetBar::BuiltMenu PresetBar::buildList()
 
     const auto isTicked = [&] (const PresetManager::Entry& entry)
     {
-        if (!hasCurrent)
+        if (! hasCurrent)
             return false;
 
         return entry.index >= 0 ? entry.index == currentIndex : (currentIndex < 0 && entry.file == currentFile);
@@ -47,7 +47,7 @@ PresetBar::BuiltMenu PresetBar::buildList()
     if (currentIndex >= 0 && static_cast<size_t> (currentIndex) < manager->factories.size())
         currentCategory = manager->factories[static_cast<size_t> (currentIndex)].category;
 
-    const auto currentCategoryUntouched = currentCategory.isNotEmpty() && !manager->isModified();
+    const auto currentCategoryUntouched = currentCategory.isNotEmpty() && ! manager->isModified();
 
     juce::PopupMenu menu;
     juce::StringArray categoryOrder;

@@ -47,7 +47,7 @@ namespace
         {
             const std::string_view fileName { entry->d_name };
 
-            if (!hasPresetExtension (fileName) || !state::isStrictUtf8 (fileName.data(), fileName.size()))
+            if (! hasPresetExtension (fileName) || ! state::isStrictUtf8 (fileName.data(), fileName.size()))
                 continue;
 
             const juce::File file { folderPath + "/" + juce::String::fromUTF8 (fileName.data(), static_cast<int> (fileName.size())) };
@@ -126,7 +126,7 @@ juce::File PresetManager::folderFor (const juce::String& product)
     const juce::String maker { "Brannoval " };
     auto subFolder = product.fromFirstOccurrenceOf (maker, false, false);
 
-    if (!product.contains (maker) || subFolder.isEmpty())
+    if (! product.contains (maker) || subFolder.isEmpty())
         subFolder = product;
 
     const auto root = rootOverride() != juce::File() ? rootOverride() : userFolders::presets();
@@ -237,7 +237,7 @@ void PresetManager::step (int delta)
 
         if (entry.index >= 0)
             loadFactory (entry.index);
-        else if (!loadFile (entry.file))
+        else if (! loadFile (entry.file))
             continue;
 
         if (onChange != nullptr)

@@ -98,7 +98,7 @@ void PresetBar::TipsPanel::mouseUp (const juce::MouseEvent& event)
     const auto card = cardBounds();
     const auto position = event.position;
 
-    if (!card.contains (position))
+    if (! card.contains (position))
     {
         close();
         return;
@@ -114,7 +114,7 @@ void PresetBar::TipsPanel::mouseUp (const juce::MouseEvent& event)
 
 bool PresetBar::TipsPanel::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! key.getModifiers().isAnyModifierKeyDown())
     {
         close();
         return true;

@@ -31,7 +31,7 @@ namespace
             }
         }
 
-        if (!found)
+        if (! found)
         {
             auto* child = element.createNewChildElement ("PARAM");
             child->setAttribute (idAttribute, id);
@@ -83,7 +83,7 @@ juce::Result PresetManager::save (const juce::String& name)
 
     const auto folder = folderFor (productName);
 
-    if (!folder.createDirectory())
+    if (! folder.createDirectory())
         return juce::Result::fail ("Couldn't create " + folder.getFullPathName());
 
     return write (folder.getChildFile (cleaned + fileExtension));
@@ -115,7 +115,7 @@ juce::Result PresetManager::write (const juce::File& file)
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (!out.openedOk())
+        if (! out.openedOk())
             return failure;
 
         root.writeTo (out);
@@ -126,7 +126,7 @@ juce::Result PresetManager::write (const juce::File& file)
             return failure;
     }
 
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.overwriteTargetFileWithTemporary())
         return failure;
 
     loaded (name, -1, file);
@@ -141,7 +141,7 @@ bool PresetManager::loadFile (const juce::File& file)
 {
     const auto root = state::readUntrustedXml (file, maxPresetFileBytes);
 
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase (rootTag))
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
         return false;
 
     const juce::XmlElement* stateElement = nullptr;
@@ -212,7 +212,7 @@ void PresetManager::applySiblingState (juce::XmlElement& stateElement)
                                : std::numeric_limits<double>::quiet_NaN();
         const auto& range = parameter->getNormalisableRange();
 
-        if (!std::isfinite (value) || value < static_cast<double> (range.start) - rangeTolerance || value > static_cast<double> (range.end) + rangeTolerance)
+        if (! std::isfinite (value) || value < static_cast<double> (range.start) - rangeTolerance || value > static_cast<double> (range.end) + rangeTolerance)
             continue;
 
         const auto normalised = parameter->convertTo0to1 (static_cast<float> (value));

@@ -144,7 +144,7 @@ std::unique_ptr<juce::XmlElement> toXml (juce::AudioProcessorValueTreeState& par
 
 int storedVersion (const juce::XmlElement& element)
 {
-    if (!element.hasAttribute (stateVersionId.toString()))
+    if (! element.hasAttribute (stateVersionId.toString()))
         return 1;
 
     auto text = element.getStringAttribute (stateVersionId).getCharPointer();
@@ -169,7 +169,7 @@ int storedVersion (const juce::XmlElement& element)
 void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const Migration& migrate,
               juce::XmlElement element)
 {
-    if (!element.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (! element.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     keepOneChildPerId (element);
@@ -187,7 +187,7 @@ void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const
 
 juce::String serialiseDouble (double value)
 {
-    if (!std::isfinite (value))
+    if (! std::isfinite (value))
         return std::isnan (value) ? "nan" : (value > 0 ? "inf" : "-inf");
 
     return numberText::serialised (value);

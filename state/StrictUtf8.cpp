@@ -64,7 +64,7 @@ bool isStrictUtf8 (const void* data, size_t numBytes)
                 return false;
 
             for (int k = 2; k < lead.length; ++k)
-                if (!isContinuation (bytes[i + static_cast<size_t> (k)]))
+                if (! isContinuation (bytes[i + static_cast<size_t> (k)]))
                     return false;
         }
 

@@ -35,7 +35,7 @@ namespace
             {
             };
 
-            if (fd < 0 || ::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
+            if (fd < 0 || ::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
                 return {};
 
             return static_cast<size_t> (info.st_size);
@@ -77,12 +77,12 @@ std::optional<juce::String> readUntrustedText (const juce::File& file, size_t ma
     const Descriptor descriptor (file);
     const auto size = descriptor.regularFileSize (maxBytes);
 
-    if (!size.has_value())
+    if (! size.has_value())
         return {};
 
     const auto data = descriptor.readExactly (*size);
 
-    if (!data.has_value())
+    if (! data.has_value())
         return {};
 
     const auto* bytes = static_cast<const char*> (data->getData());
@@ -94,7 +94,7 @@ std::optional<juce::String> readUntrustedText (const juce::File& file, size_t ma
         length -= 3;
     }
 
-    if (!isStrictUtf8 (bytes, length))
+    if (! isStrictUtf8 (bytes, length))
         return {};
 
     return juce::String::fromUTF8 (bytes, static_cast<int> (length));

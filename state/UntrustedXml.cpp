@@ -36,7 +36,7 @@ namespace
         int depth = 0;
         juce::juce_wchar previous = 0;
 
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
             const auto c = *p;
 
@@ -65,7 +65,7 @@ namespace
     {
         int count = 0;
 
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
             if (*p == '<' && ++count > maxMarkup)
                 return true;
 
@@ -80,7 +80,7 @@ namespace
         bool insideTag = false;
         juce::juce_wchar quote = 0;
 
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
             const auto c = *p;
 
@@ -89,7 +89,7 @@ namespace
                 if (c == quote)
                     quote = 0;
             }
-            else if (!insideTag)
+            else if (! insideTag)
             {
                 insideTag = (c == '<');
             }
@@ -159,7 +159,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 
     // The framework's parser returns an element cut off inside its start tag without an error; a
     // whole document ends with the close of its root.
-    if (!text.trimEnd().endsWithChar ('>'))
+    if (! text.trimEnd().endsWithChar ('>'))
         return {};
 
     // From a string only: a document parsed from a file may pull in other files.
@@ -193,7 +193,7 @@ std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeIn
     const auto available = std::min ({ storedLength, sizeInBytes - headerSize, maxHostStateTextBytes + 1 });
     const auto length = static_cast<int> (std::find (text, text + available, '\0') - text);
 
-    if (length > maxHostStateTextBytes || !isStrictUtf8 (text, static_cast<size_t> (length)))
+    if (length > maxHostStateTextBytes || ! isStrictUtf8 (text, static_cast<size_t> (length)))
         return {};
 
     return parseUntrustedXml (juce::String::fromUTF8 (text, length));
@@ -208,7 +208,7 @@ juce::String truncatedToUtf8Bytes (const juce::String& text, size_t maxBytes)
     auto end = start;
     size_t bytes = 0;
 
-    for (; !end.isEmpty(); ++end)
+    for (; ! end.isEmpty(); ++end)
     {
         bytes += juce::CharPointer_UTF8::getBytesRequiredFor (*end);
 

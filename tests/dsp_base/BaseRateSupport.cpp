@@ -7,7 +7,7 @@ namespace brannoval::test
 
 namespace
 {
-constexpr double pi = 3.141592653589793238;
+    constexpr double pi = 3.141592653589793238;
 }
 
 void settle (ProcessorHarness& harness, const Settings& settings)
@@ -98,8 +98,7 @@ double relativeLevelDb (ProcessorHarness& measured, ProcessorHarness& reference,
     const auto a = measured.process (input);
     const auto b = reference.process (input);
     const auto start = numSamples / 2;
-    return toDb (amplitudeAt (a[0], start, numSamples - start, frequencyHz, measured.sampleRate)
-                 / amplitudeAt (b[0], start, numSamples - start, frequencyHz, measured.sampleRate));
+    return toDb (amplitudeAt (a[0], start, numSamples - start, frequencyHz, measured.sampleRate) / amplitudeAt (b[0], start, numSamples - start, frequencyHz, measured.sampleRate));
 }
 
 std::complex<double> biquadResponse (const double (&b)[3], const double (&a)[2], double frequencyHz, double sampleRate)
@@ -117,7 +116,7 @@ namespace analytic
         {
             return std::tan (pi * frequencyHz / sampleRate) / std::tan (pi * cornerHz / sampleRate);
         }
-    }
+    } // namespace
 
     double butterworthHighPassDb (double frequencyHz, double cornerHz, double sampleRate)
     {
@@ -151,6 +150,6 @@ namespace analytic
         const std::complex<double> s (0.0, warped (frequencyHz, cornerHz, sampleRate));
         return toDb (std::abs (a * (a * s * s + std::sqrt (a) / q * s + 1.0) / (s * s + std::sqrt (a) / q * s + a)));
     }
-}
+} // namespace analytic
 
 } // namespace brannoval::test

@@ -53,6 +53,6 @@ namespace analytic
         transform, as the cookbook designs them. */
     double lowShelfDb (double gainDb, double q, double frequencyHz, double cornerHz, double sampleRate);
     double highShelfDb (double gainDb, double q, double frequencyHz, double cornerHz, double sampleRate);
-}
+} // namespace analytic
 
 } // namespace brannoval::test

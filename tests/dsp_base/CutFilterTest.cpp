@@ -27,7 +27,7 @@ struct CutCase
 TEST (CutFilters, MagnitudeFollowsTheButterworthPrototypeAtTheKnobFrequency)
 {
     const CutCase cases[] {
-        { "lowCut", 8.0f, 48000.0, 300.0, 300.0, lowCutDb },    // -3.01 dB at the corner
+        { "lowCut", 8.0f, 48000.0, 300.0, 300.0, lowCutDb }, // -3.01 dB at the corner
         { "lowCut", 8.0f, 48000.0, 300.0, 150.0, lowCutDb },
         { "lowCut", 8.0f, 48000.0, 300.0, 1200.0, lowCutDb },
         { "lowCut", 1.0f, 48000.0, 20.0, 20.0, lowCutDb },
@@ -79,7 +79,8 @@ TEST (CutFilters, SwitchingTheSectionFadesOverTwentyMillisecondsAtTheKnobFrequen
     auto switched = harness.process (input);
 
     // Block of 480 samples = 10 ms = 3 whole cycles; the fade starts with the second call.
-    const auto levelAround = [&] (const std::vector<float>& samples, int start) {
+    const auto levelAround = [&] (const std::vector<float>& samples, int start)
+    {
         return amplitudeAt (samples, start + latency, 160, 300.0, rate);
     };
 

@@ -147,7 +147,8 @@ TEST (DynamicEq, ASteadySineSettlesAtTheCutItsDetectorLevelAsks)
         const auto threshold = static_cast<double> (dynamic.get (thresholdId (band)));
 
         // The cut's range over the envelope's ripple, widened by the 0.02 dB redesign step.
-        const auto cutFor = [threshold] (double levelDb) { return -std::clamp ((levelDb - threshold) * 0.6666666, 0.0, 12.0); };
+        const auto cutFor = [threshold] (double levelDb)
+        { return -std::clamp ((levelDb - threshold) * 0.6666666, 0.0, 12.0); };
         const auto deepest = cutFor (highestDb) - 0.03;
         const auto shallowest = cutFor (lowestDb) + 0.03;
 
@@ -198,7 +199,8 @@ TEST (DynamicEq, LevelFallsWithTheEnvelopeReleaseAndTheCutReleasesSlowerWhenDeep
     EXPECT_NEAR (published.gainDb[stopBlock - 1], -12.0f, 0.01f);
 
     // After the stop the envelope decays freely: 20 log10(e) = 8.686 dB per 25 ms.
-    const auto at = [&] (double seconds) { return stopBlock + static_cast<size_t> (seconds * rate / 8.0); };
+    const auto at = [&] (double seconds)
+    { return stopBlock + static_cast<size_t> (seconds * rate / 8.0); };
     const auto slopeDbPerSecond = (published.levelDb[at (0.06)] - published.levelDb[at (0.02)]) / 0.04f;
     EXPECT_NEAR (slopeDbPerSecond, -8.6859f / 0.025f, 0.01f * 8.6859f / 0.025f);
 
@@ -211,8 +213,7 @@ TEST (DynamicEq, LevelFallsWithTheEnvelopeReleaseAndTheCutReleasesSlowerWhenDeep
 
     const auto release = std::exp (-1.0 / (band.releaseSeconds * rate));
     const auto expectedSamples = (std::log (4.0) + 0.12 * 3.0) / (1.0 - release);
-    const auto measuredSamples = crossingTime (published.gainDb, -1.0f, false, stopBlock)
-                               - crossingTime (published.gainDb, -4.0f, false, stopBlock);
+    const auto measuredSamples = crossingTime (published.gainDb, -1.0f, false, stopBlock) - crossingTime (published.gainDb, -4.0f, false, stopBlock);
     EXPECT_NEAR (measuredSamples, expectedSamples, 0.01 * expectedSamples);
 }
 
@@ -270,7 +271,8 @@ TEST (DynamicEq, EveryDetectorHearsTheSectionInputNotTheBandsBeforeIt)
     for (size_t i = 0; i < signal.size(); ++i)
         signal[i] += tone[i];
 
-    const auto lowMidLevel = [&] (bool lowBandCuts) {
+    const auto lowMidLevel = [&] (bool lowBandCuts)
+    {
         auto harness = dynamicHarness (bands[1], -30.0f, 8);
 
         if (lowBandCuts)

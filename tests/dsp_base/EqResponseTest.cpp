@@ -177,12 +177,14 @@ TEST (EqSection, ColourPassesSmallSignalsAtUnityAndRoundsFullScalePeaksAsymmetri
 
     // The offset curve: (tanh(0.3 (y + 0.15)) - tanh(0.045)) / (0.3 (1 - tanh²(0.045))).
     const auto t = std::tanh (0.045);
-    const auto curve = [t] (double y) { return (std::tanh (0.3 * (y + 0.15)) - t) / (0.3 * (1.0 - t * t)); };
+    const auto curve = [t] (double y)
+    { return (std::tanh (0.3 * (y + 0.15)) - t) / (0.3 * (1.0 - t * t)); };
     EXPECT_NEAR (curve (1.0), 0.958, 0.001);
     EXPECT_NEAR (curve (-1.0), -0.984, 0.001);
 
     const auto latency = coloured.processor().getLatencySamples();
-    const auto peaks = [&] (double frequencyHz) {
+    const auto peaks = [&] (double frequencyHz)
+    {
         const auto output = coloured.process (sine (frequencyHz, 48000.0, 96000, 1.0f))[0];
         const auto begin = output.begin() + 48000 + latency;
         return std::make_pair (*std::max_element (begin, output.end()), *std::min_element (begin, output.end()));
@@ -209,7 +211,8 @@ TEST (EqSection, SwitchingOnCrossfadesInOverTwentyMilliseconds)
     harness.process (input);
     harness.set ("eqOn", 1.0f);
     const auto output = harness.process (input)[0];
-    const auto levelAround = [&] (int start) { return amplitudeAt (output, start + latency, 96, 1000.0, rate) / 0.05; };
+    const auto levelAround = [&] (int start)
+    { return amplitudeAt (output, start + latency, 96, 1000.0, rate) / 0.05; };
 
     const auto bell = std::pow (10.0, 12.0 / 20.0);
     EXPECT_NEAR (levelAround (432), 0.5 + 0.5 * bell, 0.02);

@@ -65,7 +65,8 @@ TEST (Limiter, APeakIsMetByALinearGainRampEndingExactlyWhenItLeavesTheDelay)
     EXPECT_NEAR (run.largestReductionDb, -20.0 * std::log10 (c), 1.0e-3);
 
     const auto release = std::exp (-1.0 / (0.06 * rate));
-    const auto envelope = [&] (int j) { return j <= 0 ? c : 1.0 - (1.0 - c) * std::pow (release, j); };
+    const auto envelope = [&] (int j)
+    { return j <= 0 ? c : 1.0 - (1.0 - c) * std::pow (release, j); };
 
     for (const auto j : { 1, 40, 200, 2880, 8000 })
     {
@@ -117,8 +118,7 @@ TEST (Limiter, NoSampleEverPassesTheCeiling)
 {
     // Whatever reaches it, with every base-rate stage adding what it can: +12 dB input, EQ boosts,
     // full punch, full width.
-    const Settings loudChain { { "inputGain", 12.0f }, { "eqOn", 1.0f }, { "highMidGain", 12.0f }, { "lowGain", 12.0f },
-                               { "transientOn", 1.0f }, { "punch", 100.0f }, { "width", 150.0f } };
+    const Settings loudChain { { "inputGain", 12.0f }, { "eqOn", 1.0f }, { "highMidGain", 12.0f }, { "lowGain", 12.0f }, { "transientOn", 1.0f }, { "punch", 100.0f }, { "width", 150.0f } };
 
     std::vector<float> clicks (24000, 0.0f);
 
@@ -131,7 +131,10 @@ TEST (Limiter, NoSampleEverPassesTheCeiling)
         square[i] = (i / 240) % 2 == 0 ? 0.9f : -0.9f;
 
     const std::pair<const char*, std::vector<float>> signals[] {
-        { "noise", noise (24000, 1.0f) }, { "clicks", clicks }, { "square", square }, { "sine", sine (60.0, rate, 24000, 1.0f) },
+        { "noise", noise (24000, 1.0f) },
+        { "clicks", clicks },
+        { "square", square },
+        { "sine", sine (60.0, rate, 24000, 1.0f) },
     };
 
     for (const auto limitDb : { -0.1f, -3.0f, -12.0f })
@@ -185,7 +188,8 @@ TEST (Limiter, MovingTheLimitNeitherStepsNorClipsNorPassesTheCeilingThatAppliedT
         const auto input = sine (frequency, c.sampleRate, static_cast<int> (switchAt + period * 300), c.amplitude);
 
         auto harness = baseRateHarness ({ { "limit", c.fromDb } }, c.sampleRate, blockSize);
-        const auto ceilingNow = [&harness] { return harness.get ("limit") < -0.05f ? std::pow (10.0f, harness.get ("limit") / 20.0f) : 0.0f; };
+        const auto ceilingNow = [&harness]
+        { return harness.get ("limit") < -0.05f ? std::pow (10.0f, harness.get ("limit") / 20.0f) : 0.0f; };
         const auto before = ceilingNow();
         auto output = harness.process (std::vector<float> (input.begin(), input.begin() + static_cast<long> (switchAt)))[0];
         harness.set ("limit", c.toDb);
@@ -193,8 +197,10 @@ TEST (Limiter, MovingTheLimitNeitherStepsNorClipsNorPassesTheCeilingThatAppliedT
         const auto rest = harness.process (std::vector<float> (input.begin() + static_cast<long> (switchAt), input.end()))[0];
         output.insert (output.end(), rest.begin(), rest.end());
 
-        const auto appliedCeiling = [&] (size_t n) { return n < switchAt + lookahead ? before : after; };
-        const auto sitsOn = [] (float sample, float ceiling) { return ceiling > 0.0f && std::abs (sample) >= ceiling * (1.0f - 1.0e-5f) && std::abs (sample) <= ceiling * (1.0f + 1.0e-6f); };
+        const auto appliedCeiling = [&] (size_t n)
+        { return n < switchAt + lookahead ? before : after; };
+        const auto sitsOn = [] (float sample, float ceiling)
+        { return ceiling > 0.0f && std::abs (sample) >= ceiling * (1.0f - 1.0e-5f) && std::abs (sample) <= ceiling * (1.0f + 1.0e-6f); };
         auto passing = 0, onCeiling = 0;
 
         for (auto n = switchAt - period; n < output.size(); ++n)
@@ -237,7 +243,8 @@ TEST (Limiter, LatencyIsTheSameWithTheLimiterOnOrOff)
             std::vector<float> impulse (4800, 0.0f);
             impulse[100] = 0.25f;
             const auto output = harness.process (impulse)[0];
-            const auto largest = std::max_element (output.begin(), output.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            const auto largest = std::max_element (output.begin(), output.end(), [] (float a, float b)
+                                                   { return std::abs (a) < std::abs (b); });
 
             EXPECT_EQ (std::distance (output.begin(), largest), 100 + harness.processor().getLatencySamples()) << sampleRate << ", " << limitDb;
             EXPECT_EQ (harness.processor().getLatencySamples(), sampleRate == 48000.0 ? 421 : 392);

@@ -108,7 +108,6 @@ TEST (StereoWidth, BelowFullWidthTheSideIsScaledDownToMono)
             ASSERT_NEAR (measured.mid[i], expected.mid[i], 1.0e-6f) << percent << "% at " << i;
             ASSERT_NEAR (measured.side[i], 0.01f * percent * expected.side[i], 1.0e-6f) << percent << "% at " << i;
         }
-
     }
 }
 
@@ -124,9 +123,16 @@ TEST (StereoWidth, AboveFullWidthTheSideGainsHighsAndTheMidLendsAmbience)
     };
 
     const Case cases[] {
-        { 150.0f, 50.0f, true }, { 150.0f, 130.0f, true }, { 150.0f, 1000.0f, true }, { 150.0f, 10000.0f, true },
-        { 125.0f, 60.0f, true }, { 125.0f, 3000.0f, true },
-        { 150.0f, 100.0f, false }, { 150.0f, 300.0f, false }, { 150.0f, 2000.0f, false }, { 125.0f, 1000.0f, false },
+        { 150.0f, 50.0f, true },
+        { 150.0f, 130.0f, true },
+        { 150.0f, 1000.0f, true },
+        { 150.0f, 10000.0f, true },
+        { 125.0f, 60.0f, true },
+        { 125.0f, 3000.0f, true },
+        { 150.0f, 100.0f, false },
+        { 150.0f, 300.0f, false },
+        { 150.0f, 2000.0f, false },
+        { 125.0f, 1000.0f, false },
     };
 
     for (const auto& c : cases)
@@ -158,7 +164,8 @@ TEST (StereoWidth, TheVariableChoosesTheAllpassSmearInAnyLetterCase)
     // A mono impulse at full width: the ambience leaves the delay line after 7 ms (336 samples)
     // by default, after 3 ms (144 samples) through three all-pass sections when asked, whose first
     // answer to an impulse is (-0.5)³. The high-passes then start at their b0.
-    const auto highPassB0 = [] (double cornerHz) {
+    const auto highPassB0 = [] (double cornerHz)
+    {
         const auto omega = 2.0 * pi * cornerHz / rate;
         return (1.0 + std::cos (omega)) / 2.0 / (1.0 + std::sin (omega) / 1.4142136);
     };
@@ -166,8 +173,14 @@ TEST (StereoWidth, TheVariableChoosesTheAllpassSmearInAnyLetterCase)
     const auto firstAmbience = 0.56 * std::pow (highPassB0 (150.0), 2.0) * (0.4 + 0.6 * tiltB0);
 
     const std::pair<const char*, bool> cases[] {
-        { "allpass", true }, { "AllPass", true }, { "ALLPASS", true }, { "all pass", false }, { "allpass2", false },
-        { "", false }, { nullptr, false }, { "haas", false },
+        { "allpass", true },
+        { "AllPass", true },
+        { "ALLPASS", true },
+        { "all pass", false },
+        { "allpass2", false },
+        { "", false },
+        { nullptr, false },
+        { "haas", false },
     };
 
     for (const auto& [value, allpass] : cases)

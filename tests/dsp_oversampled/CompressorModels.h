@@ -35,9 +35,8 @@ inline double variMuSteadyReduction (double amplitude, double thresholdDb, doubl
 {
     const auto peakDb = decibels (amplitude + 0.0126 * amplitude * amplitude * amplitude);
     const auto envelope = solveIncreasing ([&] (double m)
-    {
-        return m - variMuOver (peakDb - variMuReduction (depth, m), thresholdDb);
-    }, 0.0, 80.0);
+                                           { return m - variMuOver (peakDb - variMuReduction (depth, m), thresholdDb); },
+                                           0.0, 80.0);
     return variMuReduction (depth, envelope);
 }
 
@@ -63,7 +62,7 @@ inline double fetSteadyReduction (double amplitude, double thresholdDb, double r
     const auto peakDb = decibels (amplitude - cubic);
 
     return solveIncreasing ([&] (double envelope)
-    {
+                            {
         const auto outputPeakDb = peakDb - envelope;
         auto share = 1.0;
 
@@ -82,8 +81,8 @@ inline double fetSteadyReduction (double amplitude, double thresholdDb, double r
         }
 
         const auto target = std::min ((ratio - 1.0) * fetKnee (outputPeakDb - 1.15 * thresholdDb), 30.0) * (0.5 + 0.5 * share);
-        return envelope - target;
-    }, 0.0, 40.0);
+        return envelope - target; },
+                            0.0, 40.0);
 }
 
 } // namespace brannoval::test

@@ -9,31 +9,31 @@ namespace brannoval::test
 {
 namespace
 {
-constexpr double largestSampleDifference = 2.0e-3;    // -54 dBFS
-constexpr double differenceBelowRenderDb = 70.0;      // the difference's energy against the render's
-constexpr double levelToleranceDb = 0.5;              // per 10 ms at 48 kHz, for the hard-driven tape
-constexpr int levelWindow = 480;
+    constexpr double largestSampleDifference = 2.0e-3; // -54 dBFS
+    constexpr double differenceBelowRenderDb = 70.0;   // the difference's energy against the render's
+    constexpr double levelToleranceDb = 0.5;           // per 10 ms at 48 kHz, for the hard-driven tape
+    constexpr int levelWindow = 480;
 
-double windowLevelDb (const float* samples)
-{
-    auto sum = 0.0;
+    double windowLevelDb (const float* samples)
+    {
+        auto sum = 0.0;
 
-    for (int i = 0; i < levelWindow; ++i)
-        sum += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
+        for (int i = 0; i < levelWindow; ++i)
+            sum += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
 
-    return 10.0 * std::log10 (sum / levelWindow + 1.0e-20);
-}
+        return 10.0 * std::log10 (sum / levelWindow + 1.0e-20);
+    }
 
-void store (const juce::File& file, const Channels& rendered)
-{
-    juce::MemoryBlock data;
+    void store (const juce::File& file, const Channels& rendered)
+    {
+        juce::MemoryBlock data;
 
-    for (const auto& channel : rendered)
-        data.append (channel.data(), channel.size() * sizeof (float));
+        for (const auto& channel : rendered)
+            data.append (channel.data(), channel.size() * sizeof (float));
 
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
-}
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+    }
 } // namespace
 
 void checkAgainstGolden (const juce::File& folder, const juce::String& name, const Channels& rendered, GoldenComparison comparison)

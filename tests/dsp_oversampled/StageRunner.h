@@ -13,7 +13,7 @@ inline constexpr double oversampledRate = 192000.0;
 
 /** Runs a stage over a mono signal in place, in chunks of the given size; collects the value the
     stage returns for each chunk. */
-template <typename Stage>
+template<typename Stage>
 std::vector<float> runInChunks (std::vector<float>& signal, int chunkSize, Stage&& processChunk)
 {
     std::vector<float> results;

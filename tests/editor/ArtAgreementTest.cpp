@@ -60,7 +60,7 @@ constexpr float assetScale = 2.0f;
 
 float angleAt (const std::vector<float>& angles, int index, int count)
 {
-    if (!angles.empty())
+    if (! angles.empty())
         return angles[static_cast<size_t> (index)];
 
     return count < 2 ? 0.0f : -135.0f + 270.0f * static_cast<float> (index) / static_cast<float> (count - 1);
@@ -107,7 +107,7 @@ std::optional<juce::Rectangle<float>> litPrinting (const juce::Image& lit, juce:
             }
         }
 
-    if (!any)
+    if (! any)
         return std::nullopt;
 
     return found.toFloat() / assetScale;
@@ -451,7 +451,7 @@ TEST_F (ArtAgreement, PrintedDigitsAreLegibleInTheSmallestWindow)
 
         for (int i = 0; i < labels.size(); ++i)
         {
-            if (!hasDigit (texts[i]))
+            if (! hasDigit (texts[i]))
                 continue;
 
             const auto printing = litPrinting (image, labels[i].expanded (2.0f));

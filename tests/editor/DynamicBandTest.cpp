@@ -62,8 +62,7 @@ protected:
         std::vector<juce::AccessibilityHandler*> items;
         std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
         {
-            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getTitle().isNotEmpty()
-                                                             && (handler->getRole() == juce::AccessibilityRole::menuItem || handler->getRole() == juce::AccessibilityRole::ignored))
+            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getTitle().isNotEmpty() && (handler->getRole() == juce::AccessibilityRole::menuItem || handler->getRole() == juce::AccessibilityRole::ignored))
                 items.push_back (handler);
 
             for (auto* child : c.getChildren())
@@ -93,7 +92,9 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }, settleTimeoutMs);
+        pumpUntil ([]
+                   { return juce::Desktop::getInstance().getNumComponents() == 0; },
+                   settleTimeoutMs);
         EditorWithKnobs::TearDown();
     }
 };
@@ -110,10 +111,14 @@ TEST_F (BandRecord, ReadoutShowsThresholdAndCut)
 
     const std::vector<Case> cases {
         { 0.0f, 5.0f, "DYNAMIC OFF" },
-        { -24.0f, 3.04f, "THRESH \xe2\x88\x92" "24 dB \xc2\xb7 cutting 3.0 dB" },
-        { -12.5f, 0.0f, "THRESH \xe2\x88\x92" "12.5 dB \xc2\xb7 cutting 0.0 dB" },
-        { -40.0f, 11.96f, "THRESH \xe2\x88\x92" "40 dB \xc2\xb7 cutting 12.0 dB" },
-        { -0.1f, -1.0f, "THRESH \xe2\x88\x92" "0.1 dB \xc2\xb7 cutting 0.0 dB" },
+        { -24.0f, 3.04f, "THRESH \xe2\x88\x92"
+                         "24 dB \xc2\xb7 cutting 3.0 dB" },
+        { -12.5f, 0.0f, "THRESH \xe2\x88\x92"
+                        "12.5 dB \xc2\xb7 cutting 0.0 dB" },
+        { -40.0f, 11.96f, "THRESH \xe2\x88\x92"
+                          "40 dB \xc2\xb7 cutting 12.0 dB" },
+        { -0.1f, -1.0f, "THRESH \xe2\x88\x92"
+                        "0.1 dB \xc2\xb7 cutting 0.0 dB" },
     };
 
     // The same text whatever locale the host process has set.
@@ -155,12 +160,12 @@ TEST_F (BandRecord, CutRisesFastAndFallsSlowlyTowardThePublishedReduction)
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
     const std::vector<Case> cases {
-        { true, { -20.0f }, 12.0f * rise },                                // at most 12 dB
+        { true, { -20.0f }, 12.0f * rise }, // at most 12 dB
         { true, { -6.0f, -6.0f }, 6.0f * (1.0f - (1.0f - rise) * (1.0f - rise)) },
         { true, { -6.0f, 0.0f, 0.0f, 0.0f }, 6.0f * rise * fall * fall * fall },
-        { true, { 0.5f }, 0.0f },                                          // a boost cuts nothing
+        { true, { 0.5f }, 0.0f }, // a boost cuts nothing
         { true, { nan }, 0.0f },
-        { false, { -6.0f }, 0.0f },                                        // a static band cuts nothing
+        { false, { -6.0f }, 0.0f }, // a static band cuts nothing
     };
 
     for (const auto& c : cases)
@@ -209,7 +214,9 @@ TEST_F (DynamicBandInEditor, ChoosingMakeBandDynamicInTheKnobMenuSwitchesTheBand
     EXPECT_EQ (items[1]->getActions().invoke (juce::AccessibilityActionType::press), false);
 
     ASSERT_TRUE (items[0]->getActions().invoke (juce::AccessibilityActionType::press));
-    pumpUntil ([this] { return normalised ("lowDynamic") > 0.5f; }, settleTimeoutMs);
+    pumpUntil ([this]
+               { return normalised ("lowDynamic") > 0.5f; },
+               settleTimeoutMs);
     EXPECT_FLOAT_EQ (normalised ("lowDynamic"), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
@@ -229,7 +236,9 @@ TEST_F (DynamicBandInEditor, DismissingTheMenuChangesNothing)
     ASSERT_EQ (openMenuItems().size(), 2u);
 
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpUntil ([] { return openMenuItems().empty(); }, settleTimeoutMs);
+    pumpUntil ([]
+               { return openMenuItems().empty(); },
+               settleTimeoutMs);
     tick();
 
     EXPECT_TRUE (openMenuItems().empty());
@@ -294,7 +303,7 @@ TEST_F (DynamicBandInEditor, ThreshDragSetsTheThresholdOnItsOwnScale)
     };
 
     const std::vector<Case> cases {
-        { 1.0f, { -88.0f }, false, 0.75f },           // 352 units for the whole THRESH sweep: 0 dB to -6 dB
+        { 1.0f, { -88.0f }, false, 0.75f }, // 352 units for the whole THRESH sweep: 0 dB to -6 dB
         { 0.5f, { 44.0f, 44.0f }, false, 0.75f },
         { 0.5f, { 176.0f }, true, 0.6f },             // Shift: 1760 units
         { 0.5f, { 170.0f }, false, 1.0f },            // above 0.97 sends the top
@@ -347,7 +356,8 @@ TEST_F (DynamicBandInEditor, ReadoutShowsDuringTheThreshDragAndIsWipedAfterIt)
 
     // The readout box sits above the knob: (cx - 90, cy - 58 s - 22, 180, 20).
     const auto box = juce::Rectangle<float> (282.48f - 90.0f, 558.0f - 58.0f * 0.76f - 22.0f, 180.0f, 20.0f).getSmallestIntegerContainer();
-    const auto snapshot = [this, &box] { return faceplate().createComponentSnapshot (box, true, 1.0f); };
+    const auto snapshot = [this, &box]
+    { return faceplate().createComponentSnapshot (box, true, 1.0f); };
     const auto difference = [] (const juce::Image& a, const juce::Image& b)
     {
         int total = 0;
@@ -420,7 +430,9 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
     parameter ("lowDynamic").setValueNotifyingHost (1.0f);
 
     ASSERT_TRUE (movePointerTo (k.localPointToGlobal (capCentre (k)).roundToInt()));
-    pumpUntil ([&k] { return k.isMouseOver (true); }, settleTimeoutMs);
+    pumpUntil ([&k]
+               { return k.isMouseOver (true); },
+               settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
     tick();
     EXPECT_EQ (k.shownMode, 1);

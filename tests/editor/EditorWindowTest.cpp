@@ -167,7 +167,8 @@ TEST_F (EditorWindow, SerialDigitsAreLegibleInTheSmallestWindow)
 
     constexpr float pixelsPerUnit = 0.75f, fineness = 4.0f;
     const auto image = legend->createComponentSnapshot (legend->getLocalBounds(), false, pixelsPerUnit * fineness);
-    const auto inked = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 128; };
+    const auto inked = [&image] (int x, int y)
+    { return image.getPixelAt (x, y).getAlpha() > 128; };
 
     // The digits end the line: the last 40 % of the ink's width holds nothing else.
     int firstInkColumn = image.getWidth(), lastInkColumn = -1;

@@ -53,13 +53,13 @@ struct DragCase
 TEST_F (KnobInput, DragTurnsTheKnobByTheDistanceMovedRightAndUp)
 {
     const std::vector<DragCase> cases {
-        { "lowCut", 0.0f, { { 0, 55 }, { 0, 55 } }, false, 0.5f },            // 220 units for the whole sweep
-        { "lowCut", 0.0f, { { 30, 25 }, { 25, 30 } }, false, 0.5f },          // right and up add up
-        { "lowCut", 0.5f, { { -55, 0 } }, false, 0.25f },                     // left turns it down
-        { "lowCut", 0.0f, { { 0, 110 } }, true, 0.1f },                       // Shift: 1100 units
-        { "lowCut", 0.5f, { { 0, 400 }, { 0, -22 } }, false, 0.9f },          // clamped at the top, back at once
-        { "highCut", 0.0f, { { 0, -110 } }, false, 0.5f },                    // printed reversed: down raises the value
-        { "inputGain", 0.5f, { { 0, 55 } }, false, 0.75f },                   // 0 dB to +6 dB
+        { "lowCut", 0.0f, { { 0, 55 }, { 0, 55 } }, false, 0.5f },   // 220 units for the whole sweep
+        { "lowCut", 0.0f, { { 30, 25 }, { 25, 30 } }, false, 0.5f }, // right and up add up
+        { "lowCut", 0.5f, { { -55, 0 } }, false, 0.25f },            // left turns it down
+        { "lowCut", 0.0f, { { 0, 110 } }, true, 0.1f },              // Shift: 1100 units
+        { "lowCut", 0.5f, { { 0, 400 }, { 0, -22 } }, false, 0.9f }, // clamped at the top, back at once
+        { "highCut", 0.0f, { { 0, -110 } }, false, 0.5f },           // printed reversed: down raises the value
+        { "inputGain", 0.5f, { { 0, 55 } }, false, 0.75f },          // 0 dB to +6 dB
     };
 
     for (const auto& c : cases)
@@ -84,10 +84,10 @@ struct PrintedValueCase
 TEST_F (KnobInput, ClickOnAPrintedValueJumpsToItAndStartsNoDrag)
 {
     const std::vector<PrintedValueCase> cases {
-        { "inputGain", 2, evenFraction (2, 9) },           // -6 dB
-        { "inputGain", 8, 1.0f },                          // +12 dB
-        { "tapeType", 3, 1.0f },                           // 30 IPS
-        { "highCut", 0, 1.0f },                            // printed reversed: the first value is the top
+        { "inputGain", 2, evenFraction (2, 9) }, // -6 dB
+        { "inputGain", 8, 1.0f },                // +12 dB
+        { "tapeType", 3, 1.0f },                 // 30 IPS
+        { "highCut", 0, 1.0f },                  // printed reversed: the first value is the top
         { "highCut", 6, 0.0f },
         { "compressorRatio", 1, (-32.77f + 135.0f) / 270.0f }, // unevenly printed values keep their angles
     };
@@ -485,8 +485,7 @@ TEST_F (KnobPainting, CapTurnsWithThePositionOverTheSweep)
         float expectedDegrees;
     };
 
-    const std::vector<Case> cases { { false, 0.0, -135.0f }, { false, 0.5, 0.0f }, { false, 0.75, 67.5f },
-                                    { false, 1.0, 135.0f }, { true, 0.0, 135.0f }, { true, 0.25, 67.5f } };
+    const std::vector<Case> cases { { false, 0.0, -135.0f }, { false, 0.5, 0.0f }, { false, 0.75, 67.5f }, { false, 1.0, 135.0f }, { true, 0.0, 135.0f }, { true, 0.25, 67.5f } };
 
     for (const auto& c : cases)
     {

@@ -192,7 +192,7 @@ TEST_F (HelpOverlay, ClosesOnAReleaseBesideTheCardOrOnTheCrossOnly)
         ground.addAndMakeVisible (*panel);
 
         click (*panel, c.position);
-        EXPECT_EQ (!panel->isVisible(), c.closes) << c.where;
+        EXPECT_EQ (! panel->isVisible(), c.closes) << c.where;
         pumpMessages();
         EXPECT_EQ (panel->getParentComponent() == nullptr, c.closes) << c.where;
     }
@@ -229,7 +229,7 @@ TEST_F (HelpOverlay, EscapeAloneClosesItAndOtherKeysPassOn)
     for (const auto& c : cases)
     {
         EXPECT_EQ (panel->keyPressed (c.key), c.used) << c.name;
-        EXPECT_EQ (panel->isVisible(), !c.used) << c.name;
+        EXPECT_EQ (panel->isVisible(), ! c.used) << c.name;
     }
 
     pumpMessages();

@@ -16,7 +16,8 @@ constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000;
 class SilentNameServer : private juce::Thread
 {
 public:
-    SilentNameServer() : juce::Thread ("silent name server")
+    SilentNameServer() :
+        juce::Thread ("silent name server")
     {
         listening = socket.bindToPort (53, "127.0.0.1");
         startThread();
@@ -77,7 +78,10 @@ TEST (ClosingWhileANameLookupHangs, TheLastInstanceClosesAtOnce)
         GTEST_SKIP() << "built without the update check";
 
     check->start();
-    ASSERT_TRUE (guiTests::pumpUntil ([&] { return nameServer.queries() > 0; }, 5000)) << "the check never asked for the name";
+    ASSERT_TRUE (guiTests::pumpUntil ([&]
+                                      { return nameServer.queries() > 0; },
+                                      5000))
+        << "the check never asked for the name";
 
     const auto closing = juce::Time::getMillisecondCounterHiRes();
     processor.reset();

@@ -152,8 +152,10 @@ void LoopbackWebServer::serve (juce::StreamingSocket& client)
 
     if (context == nullptr)
     {
-        answer ([&] (char* buffer, int size) { return client.read (buffer, size, false); },
-                [&] (const std::string& bytes) { client.write (bytes.data(), static_cast<int> (bytes.size())); });
+        answer ([&] (char* buffer, int size)
+                { return client.read (buffer, size, false); },
+                [&] (const std::string& bytes)
+                { client.write (bytes.data(), static_cast<int> (bytes.size())); });
         return;
     }
 
@@ -162,8 +164,10 @@ void LoopbackWebServer::serve (juce::StreamingSocket& client)
 
     if (SSL_accept (ssl) == 1)
     {
-        answer ([ssl] (char* buffer, int size) { return SSL_read (ssl, buffer, size); },
-                [ssl] (const std::string& bytes) { SSL_write (ssl, bytes.data(), static_cast<int> (bytes.size())); });
+        answer ([ssl] (char* buffer, int size)
+                { return SSL_read (ssl, buffer, size); },
+                [ssl] (const std::string& bytes)
+                { SSL_write (ssl, bytes.data(), static_cast<int> (bytes.size())); });
         SSL_shutdown (ssl);
     }
 

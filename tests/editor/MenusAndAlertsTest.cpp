@@ -117,7 +117,9 @@ public:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpUntil ([] { return openMenus().empty() && openAlert() == nullptr; }, settleTimeoutMs);
+        pumpUntil ([]
+                   { return openMenus().empty() && openAlert() == nullptr; },
+                   settleTimeoutMs);
     }
 
     PresetBar& bar()
@@ -166,9 +168,12 @@ TEST_F (FaceplatePopups, MenusAreDrawnInThePaletteAndTypefaceAtTheWindowsScale)
     };
 
     const Case cases[] = {
-        { "preset list", [] (EditorAtSize& e) { e.bar().showList(); } },
-        { "preset bar menu", [] (EditorAtSize& e) { e.bar().showMenu(); } },
-        { "band menu", [] (EditorAtSize& e) { e.rightClick (e.knob ("lowGain")); } },
+        { "preset list", [] (EditorAtSize& e)
+          { e.bar().showList(); } },
+        { "preset bar menu", [] (EditorAtSize& e)
+          { e.bar().showMenu(); } },
+        { "band menu", [] (EditorAtSize& e)
+          { e.rightClick (e.knob ("lowGain")); } },
     };
 
     for (const auto percent : sizePercents)
@@ -177,7 +182,9 @@ TEST_F (FaceplatePopups, MenusAreDrawnInThePaletteAndTypefaceAtTheWindowsScale)
             SCOPED_TRACE (juce::String (c.menu) + " at " + juce::String (percent) + "%");
             EditorAtSize open (percent);
             c.open (open);
-            ASSERT_TRUE (pumpUntil ([] { return !openMenus().empty(); }, settleTimeoutMs));
+            ASSERT_TRUE (pumpUntil ([]
+                                    { return ! openMenus().empty(); },
+                                    settleTimeoutMs));
 
             auto& menu = *openMenus().front();
             auto& lookAndFeel = menu.getLookAndFeel();
@@ -201,9 +208,15 @@ TEST_F (FaceplatePopups, AlertsAreDrawnInThePaletteAndTypefaceWithTheirIconInsid
     };
 
     const Case cases[] = {
-        { "name entry", [] (PresetBar& bar) { bar.saveAs(); }, false },
-        { "question", [] (PresetBar& bar) { bar.confirmDelete ({ "Mine", -1, {}, "User" }); }, true },
-        { "warning", [] (PresetBar& bar) { bar.report (juce::Result::fail ("Please give the preset a name.")); }, true },
+        { "name entry", [] (PresetBar& bar)
+          { bar.saveAs(); },
+          false },
+        { "question", [] (PresetBar& bar)
+          { bar.confirmDelete ({ "Mine", -1, {}, "User" }); },
+          true },
+        { "warning", [] (PresetBar& bar)
+          { bar.report (juce::Result::fail ("Please give the preset a name.")); },
+          true },
     };
 
     for (const auto percent : sizePercents)
@@ -212,7 +225,9 @@ TEST_F (FaceplatePopups, AlertsAreDrawnInThePaletteAndTypefaceWithTheirIconInsid
             SCOPED_TRACE (juce::String (c.alert) + " at " + juce::String (percent) + "%");
             EditorAtSize open (percent);
             c.open (open.bar());
-            ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }, settleTimeoutMs));
+            ASSERT_TRUE (pumpUntil ([]
+                                    { return openAlert() != nullptr; },
+                                    settleTimeoutMs));
 
             auto& alert = *openAlert();
             auto& lookAndFeel = alert.getLookAndFeel();
@@ -240,7 +255,9 @@ TEST_F (FaceplatePopups, TheNameFieldIsABoxedFieldInTheTypeface)
 {
     EditorAtSize open (100);
     open.bar().saveAs();
-    ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }, settleTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return openAlert() != nullptr; },
+                            settleTimeoutMs));
 
     auto& alert = *openAlert();
     auto* field = alert.getTextEditor ("name");
@@ -265,7 +282,9 @@ TEST_F (FaceplatePopups, AnAlertLeftOpenWhenTheEditorClosesIsStillDrawnAndClosed
 {
     auto open = std::make_unique<EditorAtSize> (100);
     open->bar().confirmDelete ({ "Mine", -1, {}, "User" });
-    ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }, settleTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return openAlert() != nullptr; },
+                            settleTimeoutMs));
 
     open->editor = nullptr;
     pumpMessages();
@@ -279,5 +298,7 @@ TEST_F (FaceplatePopups, AnAlertLeftOpenWhenTheEditorClosesIsStillDrawnAndClosed
         if (button->getButtonText() == "Cancel")
             button->triggerClick();
 
-    EXPECT_TRUE (pumpUntil ([] { return openAlert() == nullptr; }, settleTimeoutMs));
+    EXPECT_TRUE (pumpUntil ([]
+                            { return openAlert() == nullptr; },
+                            settleTimeoutMs));
 }

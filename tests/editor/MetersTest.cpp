@@ -121,8 +121,7 @@ juce::Colour averageAround (const juce::Image& image, juce::Point<float> at, flo
 
 bool isNear (juce::Colour a, juce::Colour b, int tolerance)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 /** Where `area` of a picture is printed: pixels clearly darker than the brightest paper within `reach`
     pixels along their row and along their column. The glass shades the paper unevenly, darkest at the
@@ -244,8 +243,12 @@ TEST_F (Meters, ReductionNeedlesRiseAndFallWithTheirOwnTimeConstants)
     };
 
     const Case cases[] {
-        { "compressor", processor.compressorGainReduction, [this] { return reduction.needleValue(); }, 0.05f, 0.35f },
-        { "limiter", processor.limiterGainReduction, [this] { return reduction.secondNeedleValue(); }, 0.02f, 0.25f },
+        { "compressor", processor.compressorGainReduction, [this]
+          { return reduction.needleValue(); },
+          0.05f, 0.35f },
+        { "limiter", processor.limiterGainReduction, [this]
+          { return reduction.secondNeedleValue(); },
+          0.02f, 0.25f },
     };
 
     for (const auto& c : cases)
@@ -257,12 +260,16 @@ TEST_F (Meters, ReductionNeedlesRiseAndFallWithTheirOwnTimeConstants)
 
         // A step of 10 dB: the needle passes 1 - 1/e of the way after one time constant.
         c.published = 10.0f;
-        EXPECT_NEAR (timeUntil (reduction, [&] { return c.read() >= 10.0f * (1.0f - std::exp (-1.0f)); }), c.riseSeconds, 0.001f);
+        EXPECT_NEAR (timeUntil (reduction, [&]
+                                { return c.read() >= 10.0f * (1.0f - std::exp (-1.0f)); }),
+                     c.riseSeconds, 0.001f);
         settle (reduction);
         EXPECT_NEAR (c.read(), 10.0f, 0.01f);
 
         c.published = 0.0f;
-        EXPECT_NEAR (timeUntil (reduction, [&] { return c.read() <= 10.0f * std::exp (-1.0f); }), c.fallSeconds, 0.001f);
+        EXPECT_NEAR (timeUntil (reduction, [&]
+                                { return c.read() <= 10.0f * std::exp (-1.0f); }),
+                     c.fallSeconds, 0.001f);
     }
 }
 
@@ -350,7 +357,11 @@ TEST_F (Meters, DbfsNeedleJumpsUpAtOnceAndFallsTwentyDecibelsASecond)
     EXPECT_FLOAT_EQ (output.secondNeedleValue(), output.needleValue());
 
     // From full scale, silence needs 2.3 s to bring the needle to its rest below the dial.
-    EXPECT_NEAR (0.5f + timeUntil (output, [this] { return output.needleValue() <= -46.0f; }, 0.001f), 2.3f, 0.002f);
+    EXPECT_NEAR (0.5f + timeUntil (
+                            output, [this]
+                            { return output.needleValue() <= -46.0f; },
+                            0.001f),
+                 2.3f, 0.002f);
     settle (output, 1.0f);
     EXPECT_FLOAT_EQ (output.needleValue(), -46.0f);
 
@@ -403,7 +414,9 @@ TEST_F (Meters, VuNeedleSettlesOnTheReferenceLevelWithItsTimeConstant)
 
     // -18 dBFS RMS reads 0 VU; a 26 dB step passes 1 - 1/e of the way after 65 ms.
     processor.outputRms = linearFromDb (-18.0f);
-    EXPECT_NEAR (timeUntil (output, [this] { return output.needleValue() >= -26.0f + 26.0f * (1.0f - std::exp (-1.0f)); }), 0.065f, 0.001f);
+    EXPECT_NEAR (timeUntil (output, [this]
+                            { return output.needleValue() >= -26.0f + 26.0f * (1.0f - std::exp (-1.0f)); }),
+                 0.065f, 0.001f);
     settle (output);
     EXPECT_NEAR (output.needleValue(), 0.0f, 0.01f);
     EXPECT_FLOAT_EQ (output.secondNeedleValue(), output.needleValue());
@@ -411,7 +424,9 @@ TEST_F (Meters, VuNeedleSettlesOnTheReferenceLevelWithItsTimeConstant)
 
     // The same time constant on the way down; the needle stops 3 dB above the scale.
     processor.outputRms = 0.0f;
-    EXPECT_NEAR (timeUntil (output, [this] { return output.needleValue() <= -26.0f * (1.0f - std::exp (-1.0f)); }), 0.065f, 0.001f);
+    EXPECT_NEAR (timeUntil (output, [this]
+                            { return output.needleValue() <= -26.0f * (1.0f - std::exp (-1.0f)); }),
+                 0.065f, 0.001f);
     processor.outputRms = 1.0f;
     settle (output);
     EXPECT_NEAR (output.needleValue(), 6.0f, 0.01f);
@@ -561,7 +576,6 @@ TEST_F (Meters, RepaintsOnlyWhenWhatItShowsChanges)
     processor.inputPeak = 0.0f;
     EXPECT_GT (repaintsOf (output, outputRepaints), 0);
     EXPECT_NEAR (output.needleValue(), before - 20.0f * 0.016f, 1.0e-4f);
-
 }
 
 TEST_F (Meters, TimerTickMeasuresItsOwnIntervalAndTakesAtMostAQuarterSecond)
@@ -691,7 +705,8 @@ TEST_F (Meters, DbfsDialPrintsLegibleNumbersAndWordsInTheSmallestWindow)
     for (const auto value : { -40, -30, -20, -12, -6, -3, 0 })
         printed.push_back ({ juce::String (value), onDial (74.0f, static_cast<float> (value)), 7.0f });
 
-    const auto onFace = [&] (float x, float y) { return face.getPosition() * scale + juce::Point<float> (x * k, y * k); };
+    const auto onFace = [&] (float x, float y)
+    { return face.getPosition() * scale + juce::Point<float> (x * k, y * k); };
     printed.push_back ({ "OUTPUT", onFace (142.0f, 95.0f), 5.0f });
     printed.push_back ({ "dBFS", onFace (255.0f, 114.5f), 5.0f });
     printed.push_back ({ "OUT", onFace (28.0f, 114.5f), 5.0f });

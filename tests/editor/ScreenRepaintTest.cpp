@@ -90,20 +90,48 @@ struct Step
 TEST_F (ScreenRepaint, WhatTheEditorRepaintsMatchesAFreshPaintAfterEveryChange)
 {
     const std::vector<Step> steps {
-        { "needles rise", [] (auto& p) { p.compressorGainReduction = 10.0f; p.limiterGainReduction = 4.0f; p.outputPeak = 0.5f; }, 700 },
-        { "needles fall back", [] (auto& p) { p.compressorGainReduction = 0.0f; p.limiterGainReduction = 0.0f; p.outputPeak = 0.0f; }, 3000 },
-        { "output meter in VU on the input", [] (auto& p) { p.outputMeterMode = 0; p.outputMeterSource = 1; p.inputRms = 0.2f; }, 800 },
-        { "compressor ring rises", [] (auto& p) { setParameter (p, "compressorOn", 1.0f); p.compressorGainReduction = 6.0f; }, 500 },
-        { "compressor ring comes to rest", [] (auto& p) { p.compressorGainReduction = 0.0f; }, 2500 },
-        { "limit ring rises", [] (auto& p) { setParameter (p, "limit", 0.9f); p.limiterGainReduction = 3.0f; }, 500 },
-        { "limit ring comes to rest", [] (auto& p) { p.limiterGainReduction = 0.0f; }, 2500 },
-        { "a reduction that is not a number", [] (auto& p) { p.compressorGainReduction = std::numeric_limits<float>::quiet_NaN(); }, 500 },
-        { "a lamp turns on", [] (auto& p) { setParameter (p, "eqOn", 1.0f); }, 200 },
-        { "a lamp turns off", [] (auto& p) { setParameter (p, "eqOn", 0.0f); }, 200 },
-        { "a lever moves", [] (auto& p) { setParameter (p, "compressorMode", 1.0f); }, 300 },
-        { "a knob turns", [] (auto& p) { setParameter (p, "inputGain", 0.8f); }, 200 },
-        { "the panel goes dark", [] (auto& p) { setParameter (p, "masterBypass", 1.0f); p.compressorGainReduction = 5.0f; }, 1000 },
-        { "the panel lights up", [] (auto& p) { setParameter (p, "masterBypass", 0.0f); }, 1000 },
+        { "needles rise", [] (auto& p)
+          { p.compressorGainReduction = 10.0f; p.limiterGainReduction = 4.0f; p.outputPeak = 0.5f; },
+          700 },
+        { "needles fall back", [] (auto& p)
+          { p.compressorGainReduction = 0.0f; p.limiterGainReduction = 0.0f; p.outputPeak = 0.0f; },
+          3000 },
+        { "output meter in VU on the input", [] (auto& p)
+          { p.outputMeterMode = 0; p.outputMeterSource = 1; p.inputRms = 0.2f; },
+          800 },
+        { "compressor ring rises", [] (auto& p)
+          { setParameter (p, "compressorOn", 1.0f); p.compressorGainReduction = 6.0f; },
+          500 },
+        { "compressor ring comes to rest", [] (auto& p)
+          { p.compressorGainReduction = 0.0f; },
+          2500 },
+        { "limit ring rises", [] (auto& p)
+          { setParameter (p, "limit", 0.9f); p.limiterGainReduction = 3.0f; },
+          500 },
+        { "limit ring comes to rest", [] (auto& p)
+          { p.limiterGainReduction = 0.0f; },
+          2500 },
+        { "a reduction that is not a number", [] (auto& p)
+          { p.compressorGainReduction = std::numeric_limits<float>::quiet_NaN(); },
+          500 },
+        { "a lamp turns on", [] (auto& p)
+          { setParameter (p, "eqOn", 1.0f); },
+          200 },
+        { "a lamp turns off", [] (auto& p)
+          { setParameter (p, "eqOn", 0.0f); },
+          200 },
+        { "a lever moves", [] (auto& p)
+          { setParameter (p, "compressorMode", 1.0f); },
+          300 },
+        { "a knob turns", [] (auto& p)
+          { setParameter (p, "inputGain", 0.8f); },
+          200 },
+        { "the panel goes dark", [] (auto& p)
+          { setParameter (p, "masterBypass", 1.0f); p.compressorGainReduction = 5.0f; },
+          1000 },
+        { "the panel lights up", [] (auto& p)
+          { setParameter (p, "masterBypass", 0.0f); },
+          1000 },
     };
 
     for (const auto& step : steps)

@@ -11,7 +11,6 @@
 
 #include <string_view>
 
-
 namespace
 {
 using namespace guiTests;
@@ -75,8 +74,14 @@ protected:
     static void runToEnd (UpdateCheck& check, const LoopbackServer& server)
     {
         check.start();
-        ASSERT_TRUE (pumpUntil ([&] { return ! server.requestedPaths().isEmpty(); }, 3000)) << "the server was never asked";
-        ASSERT_TRUE (pumpUntil ([&] { return ! check.isChecking(); }, 15000)) << "the fetch thread never ended";
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! server.requestedPaths().isEmpty(); },
+                                3000))
+            << "the server was never asked";
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! check.isChecking(); },
+                                15000))
+            << "the fetch thread never ended";
     }
 
     const juce::String savedSiteUrl = UpdateCheck::siteUrl;
@@ -86,7 +91,8 @@ protected:
 class RecordingBrowser
 {
 public:
-    RecordingBrowser() : savedPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    RecordingBrowser() :
+        savedPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
     {
         folder.createDirectory();
         const auto script = folder.getChildFile ("xdg-open");
@@ -105,7 +111,9 @@ public:
     /** What was opened, waiting up to `timeoutMs` for it; empty when nothing was. */
     juce::String opened (int timeoutMs) const
     {
-        pumpUntil ([this] { return record().loadFileAsString().isNotEmpty(); }, timeoutMs);
+        pumpUntil ([this]
+                   { return record().loadFileAsString().isNotEmpty(); },
+                   timeoutMs);
         return record().loadFileAsString();
     }
 
@@ -200,7 +208,7 @@ TEST (UpdateCheckIsNewer, ComparesFieldByFieldWithMissingFieldsAsZero)
         { "1.10.0", "1.9.3", true },
         { "2", "1.99.99", true },
         { "1.2.0.1", "1.2", true },
-        { "1..3", "1.0.2", true },     // an empty field counts as 0
+        { "1..3", "1.0.2", true }, // an empty field counts as 0
         { "1.2.", "1.2.0", false },
         { "01.02.003", "1.2.3", false }, // leading zeros do not count
         { "1.2.3b", "1.2.3", false },    // a field's value is its leading digits
@@ -229,7 +237,8 @@ TEST (UpdateCheckCache, IsFreshForLessThanADayAfterAPositiveStamp)
         juce::String text;
     };
 
-    const auto stamped = [] (juce::int64 stamp, const juce::String& rest) { return juce::String (stamp) + "\n" + rest; };
+    const auto stamped = [] (juce::int64 stamp, const juce::String& rest)
+    { return juce::String (stamp) + "\n" + rest; };
 
     const Case cases[] = {
         { "just written", stamped (now, "Brannoval Channel Strip 1.3\n"), true, "Brannoval Channel Strip 1.3\n" },
@@ -442,7 +451,8 @@ TEST_F (UpdateCheckWithServer, KeepsOnlyTheFirst4096CharactersOfAList)
 TEST_F (UpdateCheckWithServer, FollowsAtMostThreeRedirectsAndOnlyToSecureAddresses)
 {
     const std::string answer { "Brannoval Channel Strip 1.3\n" };
-    const auto hopPath = [] (int hop) { return hop == 0 ? versionsPath : "/moved/" + juce::String (hop); };
+    const auto hopPath = [] (int hop)
+    { return hop == 0 ? versionsPath : "/moved/" + juce::String (hop); };
 
     // A plain server that would give the answer to a client that went there.
     const LoopbackWebServer plain (Replies { { hopPath (1), { 200, answer } } }, nullptr);
@@ -497,7 +507,9 @@ TEST_F (UpdateCheckWithServer, AsksOnlySecureServersWhoseCertificateIsTrusted)
 
         UpdateCheck check;
         check.start();
-        ASSERT_TRUE (pumpUntil ([&] { return ! check.isChecking(); }, 15000));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! check.isChecking(); },
+                                15000));
 
         EXPECT_FALSE (check.updateAvailable.load()) << server->url();
         EXPECT_TRUE (server->requestedPaths().isEmpty()) << server->url();
@@ -568,7 +580,10 @@ TEST_F (UpdateCheckWithServer, ASilentServerIsGivenUpInTime)
         UpdateCheck check;
         const auto started = juce::Time::getMillisecondCounter();
         check.start();
-        ASSERT_TRUE (pumpUntil ([&] { return ! check.isChecking(); }, 20000)) << c.what;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! check.isChecking(); },
+                                20000))
+            << c.what;
         const auto elapsed = juce::Time::getMillisecondCounter() - started;
 
         EXPECT_GE (elapsed, c.givenUpAfterMs - 500) << c.what;
@@ -590,7 +605,9 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
 
     auto check = std::make_unique<UpdateCheck>();
     check->start();
-    ASSERT_TRUE (pumpUntil ([&] { return server.requestedPaths().size() == 1; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return server.requestedPaths().size() == 1; },
+                            5000));
 
     const auto stopping = juce::Time::getMillisecondCounter();
     check.reset();
@@ -648,7 +665,9 @@ TEST_F (UpdateCheckWithServer, AnEditorStartsTheCheckAtItsFirstTick)
     const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
     EXPECT_FALSE (check.started.load());
 
-    ASSERT_TRUE (pumpUntil ([&] { return check.updateAvailable.load(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return check.updateAvailable.load(); },
+                            10000));
     EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath));
 }
 
@@ -713,11 +732,15 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     auto& check = *firstProcessor.sharedUpdateCheck->check;
 
     const std::unique_ptr<juce::AudioProcessorEditor> firstEditor { firstProcessor.createEditor() };
-    ASSERT_TRUE (pumpUntil ([&] { return server.requestedPaths().size() == 1; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return server.requestedPaths().size() == 1; },
+                            3000));
     EXPECT_TRUE (check.isChecking());
 
     const std::unique_ptr<juce::AudioProcessorEditor> secondEditor { secondProcessor.createEditor() };
-    ASSERT_TRUE (pumpUntil ([&] { return check.updateAvailable.load(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return check.updateAvailable.load(); },
+                            10000));
     const auto flagSet = juce::Time::getMillisecondCounter();
 
     std::vector<UpdateNotice*> notices;
@@ -742,7 +765,9 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     EXPECT_TRUE (notices[0]->isVisible());
 
     // Polled once a second: seen within a tick, with room for a busy machine's late timers.
-    ASSERT_TRUE (pumpUntil ([&] { return ! notices[0]->isPolling() && ! notices[1]->isPolling(); }, 4000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! notices[0]->isPolling() && ! notices[1]->isPolling(); },
+                            4000));
     EXPECT_LT (juce::Time::getMillisecondCounter() - flagSet, 2500u);
     EXPECT_EQ (server.requestedPaths().size(), 1);
 }
@@ -788,7 +813,9 @@ TEST_F (UpdateNoticeTest, StartsTheCheckOnceAndPollsOnceASecondUntilItHasSeenAnU
     check.updateAvailable = true;
     const auto setAt = juce::Time::getMillisecondCounter();
     // Seen within a tick, with room for a busy machine's late timers.
-    ASSERT_TRUE (pumpUntil ([&] { return ! notice.isPolling(); }, 4000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! notice.isPolling(); },
+                            4000));
     EXPECT_LE (juce::Time::getMillisecondCounter() - setAt, 2500u);
 
     // Later calls, one each editor tick, neither restart the poll nor hold it off.

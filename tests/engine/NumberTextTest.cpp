@@ -30,15 +30,14 @@ TEST (NumberText, WritesExactlyWhatTheFrameworkWritesInTheClassicLocale)
 TEST (NumberText, IsTheSameUnderACommaDecimalLocale)
 {
     const auto [classic, commaDecimals] = testSupport::inClassicThenCommaDecimalLocale ([]
-    {
+                                                                                        {
         juce::StringArray texts;
 
         for (const auto number : numbers)
             texts.addArray ({ numberText::serialised (number), numberText::general (number), numberText::fixed (number, 1),
                               numberText::fixed (number, 3) });
 
-        return texts;
-    });
+        return texts; });
 
     EXPECT_EQ (commaDecimals, classic);
     EXPECT_TRUE (classic.contains ("1234.568"));

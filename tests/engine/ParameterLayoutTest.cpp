@@ -140,41 +140,102 @@ TEST (ValueTexts, FormatTheirInputsAsPrinted)
     const auto release = formatTableMs (toVector (tables::compressorReleaseTimesMs));
 
     const TextCase cases[] {
-        { formatHz, 20.5f, "20 Hz" }, { formatHz, 21.5f, "22 Hz" }, { formatHz, 999.5f, "1000 Hz" },
-        { formatHz, 1000.0f, "1.00 kHz" }, { formatHz, 9999.0f, "10.00 kHz" }, { formatHz, 10000.0f, "10.0 kHz" },
+        { formatHz, 20.5f, "20 Hz" },
+        { formatHz, 21.5f, "22 Hz" },
+        { formatHz, 999.5f, "1000 Hz" },
+        { formatHz, 1000.0f, "1.00 kHz" },
+        { formatHz, 9999.0f, "10.00 kHz" },
+        { formatHz, 10000.0f, "10.0 kHz" },
         { formatHz, 12345.0f, "12.3 kHz" },
-        { formatMs, 0.1f, "0.10 ms" }, { formatMs, 1.0f, "1.0 ms" }, { formatMs, 9.96f, "10.0 ms" },
-        { formatMs, 10.0f, "10 ms" }, { formatMs, 10.5f, "10 ms" }, { formatMs, 999.6f, "1000 ms" },
-        { formatMs, 1000.0f, "1.00 s" }, { formatMs, 1234.0f, "1.23 s" },
-        { lowCut, 0.0f, "Off" }, { lowCut, 0.004f, "Off" }, { lowCut, 0.25f, "20 Hz 25%" }, { lowCut, 0.5f, "20 Hz 50%" },
-        { lowCut, 1.0f, "20 Hz" }, { lowCut, 1.5f, "24 Hz" }, { lowCut, 3.5f, "63 Hz" }, { lowCut, 7.5f, "245 Hz" },
+        { formatMs, 0.1f, "0.10 ms" },
+        { formatMs, 1.0f, "1.0 ms" },
+        { formatMs, 9.96f, "10.0 ms" },
+        { formatMs, 10.0f, "10 ms" },
+        { formatMs, 10.5f, "10 ms" },
+        { formatMs, 999.6f, "1000 ms" },
+        { formatMs, 1000.0f, "1.00 s" },
+        { formatMs, 1234.0f, "1.23 s" },
+        { lowCut, 0.0f, "Off" },
+        { lowCut, 0.004f, "Off" },
+        { lowCut, 0.25f, "20 Hz 25%" },
+        { lowCut, 0.5f, "20 Hz 50%" },
+        { lowCut, 1.0f, "20 Hz" },
+        { lowCut, 1.5f, "24 Hz" },
+        { lowCut, 3.5f, "63 Hz" },
+        { lowCut, 7.5f, "245 Hz" },
         { lowCut, 8.0f, "300 Hz" },
-        { highCut, 0.5f, "20.0 kHz 50%" }, { highCut, 1.0f, "20.0 kHz" }, { highCut, 1.5f, "17.9 kHz" },
-        { highCut, 2.0f, "16.0 kHz" }, { highCut, 5.5f, "6.93 kHz" }, { highCut, 6.0f, "6.00 kHz" },
-        { lowBell, 0.0f, "30 Hz" }, { lowBell, 0.5f, "39 Hz" }, { lowBell, 2.0f, "60 Hz" }, { lowBell, 3.5f, "84 Hz" },
+        { highCut, 0.5f, "20.0 kHz 50%" },
+        { highCut, 1.0f, "20.0 kHz" },
+        { highCut, 1.5f, "17.9 kHz" },
+        { highCut, 2.0f, "16.0 kHz" },
+        { highCut, 5.5f, "6.93 kHz" },
+        { highCut, 6.0f, "6.00 kHz" },
+        { lowBell, 0.0f, "30 Hz" },
+        { lowBell, 0.5f, "39 Hz" },
+        { lowBell, 2.0f, "60 Hz" },
+        { lowBell, 3.5f, "84 Hz" },
         { lowBell, 4.0f, "100 Hz" },
-        { highMid, 0.5f, "894 Hz" }, { highMid, 1.0f, "1.00 kHz" }, { highMid, 1.5f, "1.22 kHz" }, { highMid, 3.5f, "3.54 kHz" },
-        { attack, 0.0f, "0.10 ms" }, { attack, 0.5f, "0.14 ms" }, { attack, 3.5f, "0.71 ms" }, { attack, 4.0f, "1.0 ms" },
-        { attack, 4.5f, "1.7 ms" }, { attack, 6.0f, "10 ms" }, { attack, 7.5f, "55 ms" }, { attack, 8.0f, "100 ms" },
-        { release, 0.0f, "50 ms" }, { release, 0.5f, "71 ms" }, { release, 4.5f, "612 ms" }, { release, 5.5f, "866 ms" },
+        { highMid, 0.5f, "894 Hz" },
+        { highMid, 1.0f, "1.00 kHz" },
+        { highMid, 1.5f, "1.22 kHz" },
+        { highMid, 3.5f, "3.54 kHz" },
+        { attack, 0.0f, "0.10 ms" },
+        { attack, 0.5f, "0.14 ms" },
+        { attack, 3.5f, "0.71 ms" },
+        { attack, 4.0f, "1.0 ms" },
+        { attack, 4.5f, "1.7 ms" },
+        { attack, 6.0f, "10 ms" },
+        { attack, 7.5f, "55 ms" },
+        { attack, 8.0f, "100 ms" },
+        { release, 0.0f, "50 ms" },
+        { release, 0.5f, "71 ms" },
+        { release, 4.5f, "612 ms" },
+        { release, 5.5f, "866 ms" },
         { release, 6.0f, "1.00 s" },
-        { formatSigned, -100.0f, "-100" }, { formatSigned, -0.5f, "0" }, { formatSigned, 0.5f, "0" },
-        { formatSigned, 1.0f, "+1" }, { formatSigned, 1.5f, "+2" }, { formatSigned, 2.5f, "+2" },
-        { formatThreshold, -24.0f, "-24.0" }, { formatThreshold, 0.0f, "0.0" },
-        { formatTapeType, 0.0f, "Cassette" }, { formatTapeType, 0.01f, "Cassette" },
-        { formatTapeType, 0.5f, "Cassette / 7.5 IPS 50%" }, { formatTapeType, 1.0f, "7.5 IPS" },
-        { formatTapeType, 1.25f, "7.5 IPS / 15 IPS 25%" }, { formatTapeType, 2.5f, "15 IPS / 30 IPS 50%" },
-        { formatTapeType, 2.97f, "15 IPS / 30 IPS 97%" }, { formatTapeType, 2.99f, "30 IPS" }, { formatTapeType, 3.0f, "30 IPS" },
-        { formatShape, 0.0f, "SHELF 0.7" }, { formatShape, 0.2f, "SHELF 1.1" }, { formatShape, 0.39f, "SHELF 1.4" },
-        { formatShape, 0.4f, "SHELF / BELL" }, { formatShape, 0.45f, "SHELF / BELL" }, { formatShape, 0.5f, "BELL Q 0.7" },
-        { formatShape, 0.75f, "BELL Q 1.7" }, { formatShape, 1.0f, "BELL Q 4.0" },
-        { formatQ, 0.4f, "Q 0.40" }, { formatQ, 0.8f, "Q 0.80" }, { formatQ, 1.0f, "Q 1.0" }, { formatQ, 3.0f, "Q 3.0" },
-        { formatRatio, 1.5f, "1.5:1" }, { formatRatio, 4.0f, "4.0:1" }, { formatRatio, 9.9f, "9.9:1" },
-        { formatRatio, 9.95f, "10:1" }, { formatRatio, 20.0f, "20:1" },
-        { formatLimit, 0.0f, "Off" }, { formatLimit, -0.04f, "Off" }, { formatLimit, -0.1f, "-0.1 dB" },
-        { formatLimit, -3.0f, "-3.0 dB" }, { formatLimit, -12.0f, "-12.0 dB" },
-        { formatWidth, 0.0f, "0 %" }, { formatWidth, 100.0f, "100 %" }, { formatWidth, 100.5f, "100 %" },
-        { formatWidth, 101.5f, "102 %" }, { formatWidth, 150.0f, "150 %" },
+        { formatSigned, -100.0f, "-100" },
+        { formatSigned, -0.5f, "0" },
+        { formatSigned, 0.5f, "0" },
+        { formatSigned, 1.0f, "+1" },
+        { formatSigned, 1.5f, "+2" },
+        { formatSigned, 2.5f, "+2" },
+        { formatThreshold, -24.0f, "-24.0" },
+        { formatThreshold, 0.0f, "0.0" },
+        { formatTapeType, 0.0f, "Cassette" },
+        { formatTapeType, 0.01f, "Cassette" },
+        { formatTapeType, 0.5f, "Cassette / 7.5 IPS 50%" },
+        { formatTapeType, 1.0f, "7.5 IPS" },
+        { formatTapeType, 1.25f, "7.5 IPS / 15 IPS 25%" },
+        { formatTapeType, 2.5f, "15 IPS / 30 IPS 50%" },
+        { formatTapeType, 2.97f, "15 IPS / 30 IPS 97%" },
+        { formatTapeType, 2.99f, "30 IPS" },
+        { formatTapeType, 3.0f, "30 IPS" },
+        { formatShape, 0.0f, "SHELF 0.7" },
+        { formatShape, 0.2f, "SHELF 1.1" },
+        { formatShape, 0.39f, "SHELF 1.4" },
+        { formatShape, 0.4f, "SHELF / BELL" },
+        { formatShape, 0.45f, "SHELF / BELL" },
+        { formatShape, 0.5f, "BELL Q 0.7" },
+        { formatShape, 0.75f, "BELL Q 1.7" },
+        { formatShape, 1.0f, "BELL Q 4.0" },
+        { formatQ, 0.4f, "Q 0.40" },
+        { formatQ, 0.8f, "Q 0.80" },
+        { formatQ, 1.0f, "Q 1.0" },
+        { formatQ, 3.0f, "Q 3.0" },
+        { formatRatio, 1.5f, "1.5:1" },
+        { formatRatio, 4.0f, "4.0:1" },
+        { formatRatio, 9.9f, "9.9:1" },
+        { formatRatio, 9.95f, "10:1" },
+        { formatRatio, 20.0f, "20:1" },
+        { formatLimit, 0.0f, "Off" },
+        { formatLimit, -0.04f, "Off" },
+        { formatLimit, -0.1f, "-0.1 dB" },
+        { formatLimit, -3.0f, "-3.0 dB" },
+        { formatLimit, -12.0f, "-12.0 dB" },
+        { formatWidth, 0.0f, "0 %" },
+        { formatWidth, 100.0f, "100 %" },
+        { formatWidth, 100.5f, "100 %" },
+        { formatWidth, 101.5f, "102 %" },
+        { formatWidth, 150.0f, "150 %" },
     };
 
     for (const auto& c : cases)
@@ -203,13 +264,25 @@ TEST (RangeMappings, MapNormalisedValuesBothWays)
     const auto thresholds = printedStepsRange (toVector (tables::thresholdStepsDb));
 
     const MappingCase cases[] {
-        { thresholds, 0.0f, -40.0f, 1.0e-5f }, { thresholds, 0.125f, -32.0f, 1.0e-5f }, { thresholds, 0.25f, -24.0f, 1.0e-5f },
-        { thresholds, 0.375f, -18.0f, 1.0e-5f }, { thresholds, 0.5f, -12.0f, 1.0e-5f }, { thresholds, 0.75f, -6.0f, 1.0e-5f },
-        { thresholds, 0.875f, -3.0f, 1.0e-5f }, { thresholds, 1.0f, 0.0f, 1.0e-5f }, { thresholds, 0.15625f, -30.0f, 1.0e-5f },
-        { qRange(), 0.0f, 0.4f, 1.0e-6f }, { qRange(), 0.5f, 1.0954f, 1.0e-4f }, { qRange(), 1.0f, 3.0f, 1.0e-5f },
+        { thresholds, 0.0f, -40.0f, 1.0e-5f },
+        { thresholds, 0.125f, -32.0f, 1.0e-5f },
+        { thresholds, 0.25f, -24.0f, 1.0e-5f },
+        { thresholds, 0.375f, -18.0f, 1.0e-5f },
+        { thresholds, 0.5f, -12.0f, 1.0e-5f },
+        { thresholds, 0.75f, -6.0f, 1.0e-5f },
+        { thresholds, 0.875f, -3.0f, 1.0e-5f },
+        { thresholds, 1.0f, 0.0f, 1.0e-5f },
+        { thresholds, 0.15625f, -30.0f, 1.0e-5f },
+        { qRange(), 0.0f, 0.4f, 1.0e-6f },
+        { qRange(), 0.5f, 1.0954f, 1.0e-4f },
+        { qRange(), 1.0f, 3.0f, 1.0e-5f },
         { qRange(), 0.344f, 0.8f, 2.0e-4f },
-        { ratioRange(), 0.5f, 5.477f, 1.0e-3f }, { ratioRange(), 1.0f, 20.0f, 0.0f }, { ratioRange(), 0.3787f, 4.0f, 2.0e-3f },
-        { widthRange(), 0.25f, 50.0f, 0.0f }, { widthRange(), 0.5f, 100.0f, 0.0f }, { widthRange(), 0.75f, 125.0f, 0.0f },
+        { ratioRange(), 0.5f, 5.477f, 1.0e-3f },
+        { ratioRange(), 1.0f, 20.0f, 0.0f },
+        { ratioRange(), 0.3787f, 4.0f, 2.0e-3f },
+        { widthRange(), 0.25f, 50.0f, 0.0f },
+        { widthRange(), 0.5f, 100.0f, 0.0f },
+        { widthRange(), 0.75f, 125.0f, 0.0f },
         { widthRange(), 1.0f, 150.0f, 0.0f },
     };
 
@@ -225,10 +298,17 @@ TEST (RangeMappings, SnapToLegalValues)
     const auto thresholds = printedStepsRange (toVector (tables::thresholdStepsDb));
 
     const std::tuple<juce::NormalisableRange<float>, float, float> cases[] {
-        { thresholds, -41.0f, -40.0f }, { thresholds, -23.96f, -24.0f }, { thresholds, 1.0f, 0.0f },
-        { qRange(), 0.3f, 0.4f }, { qRange(), 3.2f, 3.0f }, { qRange(), 1.0954f, 1.1f },
-        { ratioRange(), 5.4772f, 5.4772f }, { ratioRange(), 30.0f, 20.0f },
-        { widthRange(), 100.4f, 100.0f }, { widthRange(), 100.5f, 101.0f }, { widthRange(), 170.0f, 150.0f },
+        { thresholds, -41.0f, -40.0f },
+        { thresholds, -23.96f, -24.0f },
+        { thresholds, 1.0f, 0.0f },
+        { qRange(), 0.3f, 0.4f },
+        { qRange(), 3.2f, 3.0f },
+        { qRange(), 1.0954f, 1.1f },
+        { ratioRange(), 5.4772f, 5.4772f },
+        { ratioRange(), 30.0f, 20.0f },
+        { widthRange(), 100.4f, 100.0f },
+        { widthRange(), 100.5f, 101.0f },
+        { widthRange(), 170.0f, 150.0f },
     };
 
     for (const auto& [range, value, snapped] : cases)
@@ -238,8 +318,13 @@ TEST (RangeMappings, SnapToLegalValues)
 TEST_F (ParameterLayoutTest, NormalisedCentreMeansWhatTheKnobsPrint)
 {
     const std::pair<const char*, float> cases[] {
-        { "punch", 0.0f }, { "lowCut", 4.0f }, { "compressorThreshold", -12.0f }, { "lowMidQ", 1.1f },
-        { "compressorRatio", 5.4772f }, { "width", 100.0f }, { "limit", -6.0f },
+        { "punch", 0.0f },
+        { "lowCut", 4.0f },
+        { "compressorThreshold", -12.0f },
+        { "lowMidQ", 1.1f },
+        { "compressorRatio", 5.4772f },
+        { "width", 100.0f },
+        { "limit", -6.0f },
     };
 
     for (const auto& [id, expected] : cases)
@@ -255,7 +340,9 @@ TEST_F (ParameterLayoutTest, NormalisedCentreMeansWhatTheKnobsPrint)
 TEST_F (ParameterLayoutTest, StoredValuesSnapToTheirSteps)
 {
     const std::tuple<const char*, float, float> cases[] {
-        { "lowGain", 3.04f, 3.0f }, { "compressorThreshold", -23.96f, -24.0f }, { "width", 100.4f, 100.0f },
+        { "lowGain", 3.04f, 3.0f },
+        { "compressorThreshold", -23.96f, -24.0f },
+        { "width", 100.4f, 100.0f },
         { "compressorAttack", 1.37f, 1.37f },
     };
 
@@ -281,15 +368,14 @@ TEST_F (ParameterLayoutTest, EveryTextIsTheSameUnderACommaDecimalLocale)
 {
     const float positions[] { 0.0f, 0.13f, 0.37f, 0.5f, 0.81f, 1.0f };
     const auto [classic, commaDecimals] = testSupport::inClassicThenCommaDecimalLocale ([&]
-    {
+                                                                                        {
         juce::StringArray texts;
 
         for (auto* p : processor.getParameters())
             for (const auto position : positions)
                 texts.add (p->getName (64) + ": " + p->getText (position, 1024) + " / " + p->getText (position, 3));
 
-        return texts;
-    });
+        return texts; });
 
     EXPECT_EQ (commaDecimals.joinIntoString ("\n"), classic.joinIntoString ("\n"));
     EXPECT_TRUE (classic.contains ("Low Bell: -3.1 / -3."));

@@ -27,7 +27,8 @@ std::vector<float> impulse (int numSamples, int position, float height = 1.0f)
 
 int positionOfPeak (const std::vector<float>& samples)
 {
-    auto largest = std::max_element (samples.begin(), samples.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    auto largest = std::max_element (samples.begin(), samples.end(), [] (float a, float b)
+                                     { return std::abs (a) < std::abs (b); });
     return static_cast<int> (std::distance (samples.begin(), largest));
 }
 
@@ -47,7 +48,10 @@ struct LatencyCounter : juce::AudioProcessorListener
 TEST (ProcessingFrame, ReportsTheLatencyOfTheOversamplerAndBothFixedDelays)
 {
     const std::pair<double, int> cases[] {
-        { 48000.0, 421 }, { 44100.0, 392 }, { 8000.0, expectedLatency (8000.0) }, { 96000.0, expectedLatency (96000.0) },
+        { 48000.0, 421 },
+        { 44100.0, 392 },
+        { 8000.0, expectedLatency (8000.0) },
+        { 96000.0, expectedLatency (96000.0) },
         { 384000.0, expectedLatency (384000.0) },
     };
 

@@ -11,8 +11,12 @@ TEST (Ramp, LengthIsWholeSamplesOfTheDoubleProduct)
 {
     // 0.02 s at 48 kHz is 960 samples; a float constant would give 959.
     const std::tuple<double, double, int> cases[] {
-        { 0.02, 48000.0, 960 }, { 0.02, 44100.0, 882 }, { 0.03, 48000.0, 1440 }, { 0.008, 96000.0, 768 },
-        { 0.06, 44100.0, 2646 }, { 0.00001, 8000.0, 0 },
+        { 0.02, 48000.0, 960 },
+        { 0.02, 44100.0, 882 },
+        { 0.03, 48000.0, 1440 },
+        { 0.008, 96000.0, 768 },
+        { 0.06, 44100.0, 2646 },
+        { 0.00001, 8000.0, 0 },
     };
 
     for (const auto& [seconds, rate, samples] : cases)

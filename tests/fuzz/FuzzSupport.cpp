@@ -50,7 +50,7 @@ void requireUsableParameters (DruskStripAudioProcessor& processor)
         const auto value = raw->load();
         const auto& range = ranged->getNormalisableRange();
 
-        if (!std::isfinite (value) || value < range.start || value > range.end || !std::isfinite (ranged->getValue()))
+        if (! std::isfinite (value) || value < range.start || value > range.end || ! std::isfinite (ranged->getValue()))
             std::abort();
     }
 }

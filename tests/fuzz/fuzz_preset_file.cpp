@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         juce::FileOutputStream out (file);
 
-        if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed() || !out.write (data, size))
+        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed() || ! out.write (data, size))
             std::abort();
     }
 

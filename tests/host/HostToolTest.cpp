@@ -26,7 +26,7 @@ namespace
 
         juce::ChildProcess process;
 
-        if (!process.start (command))
+        if (! process.start (command))
         {
             ADD_FAILURE() << "cannot start " << command.joinIntoString (" ");
             return {};
@@ -287,12 +287,12 @@ namespace
             {
                 host::PluginLoader loader;
                 host::LoadedPlugin loaded;
-                EXPECT_EQ (loader.load (given, 48000.0, 512, loaded).wasOk(), !c.givenEmptied) << c.what;
+                EXPECT_EQ (loader.load (given, 48000.0, 512, loaded).wasOk(), ! c.givenEmptied) << c.what;
             }
 
             const auto run = runHostTool ({ "render", given, "-o", path ("out.wav") });
-            EXPECT_EQ (run.exitCode == 0, !c.givenEmptied) << c.what << "\n"
-                                                           << run.output;
+            EXPECT_EQ (run.exitCode == 0, ! c.givenEmptied) << c.what << "\n"
+                                                            << run.output;
 
             userBundles.deleteRecursively();
             c.givenFolder.deleteRecursively();

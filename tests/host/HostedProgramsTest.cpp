@@ -79,7 +79,7 @@ namespace
                 return true;
             };
 
-            for (int waitedMs = 0; waitedMs < 5000 && !hostShowsReference(); waitedMs += 20)
+            for (int waitedMs = 0; waitedMs < 5000 && ! hostShowsReference(); waitedMs += 20)
                 guiTests::pumpMessages (20);
 
             EXPECT_EQ (instance.getCurrentProgram(), program);

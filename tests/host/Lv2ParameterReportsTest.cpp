@@ -82,7 +82,7 @@ namespace
     {
         for (int attempt = 0; attempt < 500; ++attempt)
         {
-            if (auto reported = host.run(); !reported.empty())
+            if (auto reported = host.run(); ! reported.empty())
                 return reported;
 
             juce::Thread::sleep (20);

@@ -6,29 +6,29 @@ namespace brannoval::test
 {
 namespace
 {
-// Paul Kellet's weighting of seven white-noise filters: within 0.05 dB of -3 dB per octave
-// across the audio band.
-std::vector<float> pinkSequence (int numSamples, juce::int64 seed)
-{
-    juce::Random random (seed);
-    std::vector<float> samples (static_cast<size_t> (numSamples));
-    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-
-    for (auto& sample : samples)
+    // Paul Kellet's weighting of seven white-noise filters: within 0.05 dB of -3 dB per octave
+    // across the audio band.
+    std::vector<float> pinkSequence (int numSamples, juce::int64 seed)
     {
-        const auto white = 2.0 * random.nextDouble() - 1.0;
-        b0 = 0.99886 * b0 + white * 0.0555179;
-        b1 = 0.99332 * b1 + white * 0.0750759;
-        b2 = 0.96900 * b2 + white * 0.1538520;
-        b3 = 0.86650 * b3 + white * 0.3104856;
-        b4 = 0.55000 * b4 + white * 0.5329522;
-        b5 = -0.7616 * b5 - white * 0.0168980;
-        sample = static_cast<float> (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
-        b6 = white * 0.115926;
-    }
+        juce::Random random (seed);
+        std::vector<float> samples (static_cast<size_t> (numSamples));
+        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
 
-    return samples;
-}
+        for (auto& sample : samples)
+        {
+            const auto white = 2.0 * random.nextDouble() - 1.0;
+            b0 = 0.99886 * b0 + white * 0.0555179;
+            b1 = 0.99332 * b1 + white * 0.0750759;
+            b2 = 0.96900 * b2 + white * 0.1538520;
+            b3 = 0.86650 * b3 + white * 0.3104856;
+            b4 = 0.55000 * b4 + white * 0.5329522;
+            b5 = -0.7616 * b5 - white * 0.0168980;
+            sample = static_cast<float> (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
+            b6 = white * 0.115926;
+        }
+
+        return samples;
+    }
 } // namespace
 
 Channels pinkNoise (int numSamples, double levelDb)
@@ -63,8 +63,7 @@ Channels drumLoop (int numSamples, double sampleRate)
 
             const auto sinceSnare = static_cast<double> ((i + beat - snareOffset) % beat) / sampleRate;
             const auto snareEnvelope = std::exp (-sinceSnare / 0.03);
-            const auto snare = snareEnvelope * (0.25 * (2.0 * random.nextDouble() - 1.0)
-                                                + 0.12 * std::sin (juce::MathConstants<double>::twoPi * 190.0 * sinceSnare));
+            const auto snare = snareEnvelope * (0.25 * (2.0 * random.nextDouble() - 1.0) + 0.12 * std::sin (juce::MathConstants<double>::twoPi * 190.0 * sinceSnare));
 
             channels[c][static_cast<size_t> (i)] = static_cast<float> (kick + snare);
         }
@@ -79,8 +78,7 @@ Channels stereoSine (double frequencyHz, double sampleRate, int numSamples, floa
 
     for (size_t c = 0; c < 2; ++c)
         for (size_t i = 0; i < channels[c].size(); ++i)
-            channels[c][i] = amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi
-                                                                       * (frequencyHz * static_cast<double> (i) / sampleRate - static_cast<double> (c) / 3.0)));
+            channels[c][i] = amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * (frequencyHz * static_cast<double> (i) / sampleRate - static_cast<double> (c) / 3.0)));
 
     return channels;
 }

@@ -13,38 +13,38 @@ namespace brannoval::test
 {
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int preRollBlocks = 20;
-constexpr int storedBlocks = 8;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int preRollBlocks = 20;
+    constexpr int storedBlocks = 8;
 
-Channels render (int program)
-{
-    ProcessorHarness harness (rate, blockSize);
-    harness.processor().setCurrentProgram (program);
-    harness.prepare();
-
-    const auto numSamples = (preRollBlocks + storedBlocks) * blockSize;
-    const auto output = harness.process (drumLoop (numSamples, rate));
-    Channels stored;
-
-    for (const auto& channel : output)
-        stored.emplace_back (channel.begin() + preRollBlocks * blockSize, channel.end());
-
-    return stored;
-}
-
-TEST (FactoryProgramGolden, WholeChainRendersMatchTheStoredOnes)
-{
-    DruskStripAudioProcessor processor;
-
-    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    Channels render (int program)
     {
-        SCOPED_TRACE (processor.getProgramName (program));
-        checkAgainstGolden (juce::File (BRANNOVAL_PROGRAM_GOLDEN_DIR), "program" + juce::String (program).paddedLeft ('0', 2),
-                            render (program), GoldenComparison::samples);
+        ProcessorHarness harness (rate, blockSize);
+        harness.processor().setCurrentProgram (program);
+        harness.prepare();
+
+        const auto numSamples = (preRollBlocks + storedBlocks) * blockSize;
+        const auto output = harness.process (drumLoop (numSamples, rate));
+        Channels stored;
+
+        for (const auto& channel : output)
+            stored.emplace_back (channel.begin() + preRollBlocks * blockSize, channel.end());
+
+        return stored;
     }
-}
+
+    TEST (FactoryProgramGolden, WholeChainRendersMatchTheStoredOnes)
+    {
+        DruskStripAudioProcessor processor;
+
+        for (int program = 0; program < processor.getNumPrograms(); ++program)
+        {
+            SCOPED_TRACE (processor.getProgramName (program));
+            checkAgainstGolden (juce::File (BRANNOVAL_PROGRAM_GOLDEN_DIR), "program" + juce::String (program).paddedLeft ('0', 2),
+                                render (program), GoldenComparison::samples);
+        }
+    }
 
 } // namespace
 } // namespace brannoval::test

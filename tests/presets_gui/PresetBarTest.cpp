@@ -49,7 +49,7 @@ NameInk nameInkOf (PresetBar& bar)
             const auto pixel = image.getPixelAt (x, y);
             const auto unitX = static_cast<float> (x) / snapshotScale;
 
-            if (!near (pixel, boxFill, 40))
+            if (! near (pixel, boxFill, 40))
             {
                 ink.left = juce::jmin (ink.left, unitX);
                 ink.right = juce::jmax (ink.right, unitX);
@@ -102,7 +102,7 @@ bool systemHasAFontFor (const juce::String& text)
 {
     auto* charset = FcCharSetCreate();
 
-    for (auto character = text.getCharPointer(); !character.isEmpty();)
+    for (auto character = text.getCharPointer(); ! character.isEmpty();)
         FcCharSetAddChar (charset, static_cast<FcChar32> (character.getAndAdvance()));
 
     auto* pattern = FcPatternCreate();
@@ -316,7 +316,7 @@ TEST_F (PresetBarPainting, NamesInOtherScriptsShowTheirLetters)
     {
         SCOPED_TRACE (name);
 
-        if (!systemHasAFontFor (name))
+        if (! systemHasAFontFor (name))
         {
             ADD_FAILURE() << "no font on this system has these letters; tools/install-dependencies.sh installs one";
             continue;

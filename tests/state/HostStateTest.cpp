@@ -231,7 +231,7 @@ TEST (HostState, RestoringAStateShowsTheHostTheStoredValues)
     };
 
     const Case cases[] {
-        { "transientOn", 0.52f },  // on, as stored
+        { "transientOn", 0.52f },    // on, as stored
         { "compressorMode", 0.23f }, // the first choice, as stored
         { "lowDynamic", 0.11f },     // off, as stored
         { "tapeType", 0.49f },       // a continuous position, which the state itself restores
@@ -640,7 +640,7 @@ TEST (HostState, LargeHostileStatesAreHandledQuickly)
         // Generous: the load takes a few milliseconds; the quadratic one took half a minute.
         EXPECT_LT (restoring, std::chrono::seconds (2)) << c.name;
         EXPECT_LT (saving, std::chrono::seconds (2)) << c.name;
-        EXPECT_EQ (Snapshot::of (*processor) == before, !c.applied) << c.name;
+        EXPECT_EQ (Snapshot::of (*processor) == before, ! c.applied) << c.name;
         expectAllParametersUsable (*processor, c.name);
     }
 }

@@ -40,7 +40,7 @@ TEST (PluginFormats, Vst3ProgramListIsTheFactoryTable)
 {
     const auto bundle = artefacts().getChildFile ("VST3/Brannoval Channel Strip.vst3");
 
-    if (!bundle.isDirectory())
+    if (! bundle.isDirectory())
         GTEST_SKIP() << "no VST3 in this build: " << bundle.getFullPathName();
 
     juce::VST3PluginFormat format;
@@ -54,7 +54,7 @@ TEST (PluginFormats, Lv2PresetsAreTheFactoryTable)
 {
     const auto bundle = artefacts().getChildFile ("LV2/Brannoval Channel Strip.lv2");
 
-    if (!bundle.isDirectory())
+    if (! bundle.isDirectory())
         GTEST_SKIP() << "no LV2 in this build: " << bundle.getFullPathName();
 
     const auto factories = channelstrip::factoryPresets();
@@ -85,7 +85,7 @@ TEST (PluginFormats, Lv2PresetsAreTheFactoryTable)
 
     for (const auto& block : juce::StringArray::fromTokens (manifest.replace ("\n\n", "\x01"), "\x01", {}))
     {
-        if (!block.contains ("pset:Preset"))
+        if (! block.contains ("pset:Preset"))
             continue;
 
         const auto label = block.fromFirstOccurrenceOf ("rdfs:label \"", false, false).upToFirstOccurrenceOf ("\"", false, false);

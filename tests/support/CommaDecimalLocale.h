@@ -30,7 +30,7 @@ private:
 };
 
 /** What `make` gives in the classic locale, then under a comma-decimal one. */
-template <typename Make>
+template<typename Make>
 auto inClassicThenCommaDecimalLocale (Make&& make)
 {
     auto classic = make();

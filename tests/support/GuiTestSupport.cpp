@@ -119,7 +119,7 @@ HeldKey::HeldKey (unsigned long keySymbol)
 {
     const auto& x = XKeyboard::get();
 
-    if (!x.isComplete() || (display = x.openDisplay (nullptr)) == nullptr)
+    if (! x.isComplete() || (display = x.openDisplay (nullptr)) == nullptr)
         return;
 
     keyCode = x.keysymToKeycode (display, keySymbol);
@@ -168,12 +168,12 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
-    while (!done())
+    while (! done())
     {
         if (juce::Time::getMillisecondCounter() > end)
             return false;
 
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (5);
     }
 
@@ -199,7 +199,7 @@ bool showOnScreen (juce::Component& window)
 
 bool movePointerTo (juce::Point<int> screenPosition)
 {
-    if (!warpPointerOnServer (screenPosition.x, screenPosition.y))
+    if (! warpPointerOnServer (screenPosition.x, screenPosition.y))
         return false;
 
     pumpMessages();

@@ -5,15 +5,15 @@ namespace brannoval::test
 
 namespace
 {
-juce::AudioChannelSet channelSetFor (int numChannels)
-{
-    return numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-}
-}
+    juce::AudioChannelSet channelSetFor (int numChannels)
+    {
+        return numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    }
+} // namespace
 
-ProcessorHarness::ProcessorHarness (double rate, int block, int inputs, int outputs)
-    : sampleRate (rate), blockSize (block), instance (std::make_unique<DruskStripAudioProcessor>()),
-      numInputs (inputs), numOutputs (outputs)
+ProcessorHarness::ProcessorHarness (double rate, int block, int inputs, int outputs) :
+    sampleRate (rate), blockSize (block), instance (std::make_unique<DruskStripAudioProcessor>()),
+    numInputs (inputs), numOutputs (outputs)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channelSetFor (numInputs));

@@ -35,7 +35,7 @@ juce::File pointUserFoldersAtTemporaryHome()
     setenv ("NO_PROXY", "*", 1);
     return home;
 }
-}
+} // namespace
 
 // Read by the leak checker of the sanitizer build: fontconfig's own initialisation, made when a preset
 // name needs a system typeface, leaves a small block with no pointer to it.

@@ -31,7 +31,7 @@ namespace
 
 float Knob::labelAngle (size_t index) const
 {
-    if (!labelDegrees.empty())
+    if (! labelDegrees.empty())
         return labelDegrees[index];
 
     if (values.size() < 2)

@@ -21,13 +21,13 @@ int main (int argc, char** argv)
 
     juce::MemoryBlock typeface;
 
-    if (!resources.getChildFile ("ArchivoNarrow-Bold.ttf").loadFileAsData (typeface))
+    if (! resources.getChildFile ("ArchivoNarrow-Bold.ttf").loadFileAsData (typeface))
     {
         std::cerr << "cannot read ArchivoNarrow-Bold.ttf in " << resources.getFullPathName() << "\n";
         return 1;
     }
 
-    if (!output.createDirectory())
+    if (! output.createDirectory())
     {
         std::cerr << "cannot create " << output.getFullPathName() << "\n";
         return 1;
@@ -37,7 +37,7 @@ int main (int argc, char** argv)
     {
         const auto target = output.getChildFile (file.fileName);
 
-        if (!target.replaceWithData (file.bytes.getData(), file.bytes.getSize()))
+        if (! target.replaceWithData (file.bytes.getData(), file.bytes.getSize()))
         {
             std::cerr << "cannot write " << target.getFullPathName() << "\n";
             return 1;

@@ -558,7 +558,7 @@ std::vector<artInk::Print> PanelArt::legend (const Knob& knob, const juce::Strin
 
     std::vector<artInk::Print> prints { { namePath, nameInk } };
 
-    if (!unitPath.isEmpty())
+    if (! unitPath.isEmpty())
         prints.push_back ({ unitPath, valueInk });
 
     return prints;
@@ -637,7 +637,7 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
         auto off = artInk::text (legendFont, lever.offLegend);
         auto on = artInk::text (legendFont, lever.onLegend);
 
-        if (!horizontal)
+        if (! horizontal)
         {
             off = artInk::centredOn (off, { slot.getRight() + 12.0f + 0.5f * off.getBounds().getWidth(), slot.getY() + 9.0f });
             on = artInk::centredOn (on, { slot.getRight() + 12.0f + 0.5f * on.getBounds().getWidth(), slot.getBottom() - 9.0f });
@@ -720,7 +720,7 @@ void PanelArt::measureAndDraw()
         {
             paintSeat (g, knob);
 
-            if (!knob.hasThresholdScale())
+            if (! knob.hasThresholdScale())
             {
                 for (const auto& print : scaleTicks (knob))
                     artInk::draw (g, print);
@@ -792,7 +792,7 @@ void PanelArt::measureAndDraw()
     {
         const auto& knob = design[k];
 
-        if (!knob.hasThresholdScale())
+        if (! knob.hasThresholdScale())
             continue;
 
         auto& printing = knobPrinting[k];

@@ -12,7 +12,7 @@ namespace
 
 juce::Result readWav (const juce::File& file, AudioClip& clip)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return juce::Result::fail ("no such file: " + file.getFullPathName());
 
     juce::WavAudioFormat wav;
@@ -28,7 +28,7 @@ juce::Result readWav (const juce::File& file, AudioClip& clip)
     clip.sampleRate = reader->sampleRate;
     clip.samples.setSize (static_cast<int> (reader->numChannels), numSamples);
 
-    if (!reader->read (&clip.samples, 0, numSamples, 0, true, true))
+    if (! reader->read (&clip.samples, 0, numSamples, 0, true, true))
         return juce::Result::fail ("could not read the samples of " + file.getFullPathName());
 
     return juce::Result::ok();
@@ -36,7 +36,7 @@ juce::Result readWav (const juce::File& file, AudioClip& clip)
 
 juce::Result writeWav (const juce::File& file, const AudioClip& clip)
 {
-    if (!file.getParentDirectory().isDirectory())
+    if (! file.getParentDirectory().isDirectory())
         return juce::Result::fail ("no such folder: " + file.getParentDirectory().getFullPathName());
 
     juce::TemporaryFile temporary (file);
@@ -57,11 +57,11 @@ juce::Result writeWav (const juce::File& file, const AudioClip& clip)
 
         stream.release(); // the writer owns it now
 
-        if (!writer->writeFromAudioSampleBuffer (clip.samples, 0, clip.samples.getNumSamples()))
+        if (! writer->writeFromAudioSampleBuffer (clip.samples, 0, clip.samples.getNumSamples()))
             return juce::Result::fail ("could not write the samples to " + file.getFullPathName());
     }
 
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot replace " + file.getFullPathName());
 
     return juce::Result::ok();

@@ -23,7 +23,7 @@ namespace
         const auto* start = trimmed.toRawUTF8();
         const auto value = std::strtod (start, &end);
 
-        if (end == start || *end != '\0' || !std::isfinite (value))
+        if (end == start || *end != '\0' || ! std::isfinite (value))
             return std::nullopt;
 
         return value;
@@ -74,7 +74,7 @@ namespace
     {
         const auto rate = parseNumber (text);
 
-        if (!rate.has_value() || *rate < lowestSampleRate || *rate > highestSampleRate)
+        if (! rate.has_value() || *rate < lowestSampleRate || *rate > highestSampleRate)
             return juce::Result::fail ("--rate expects a sample rate in Hz, got \"" + text + "\"");
 
         options.sampleRate = *rate;
@@ -85,7 +85,7 @@ namespace
     {
         const auto size = parseNumber (text);
 
-        if (!size.has_value() || *size < 1.0 || *size > largestBlockSize || std::floor (*size) != *size)
+        if (! size.has_value() || *size < 1.0 || *size > largestBlockSize || std::floor (*size) != *size)
             return juce::Result::fail ("--block-size expects a whole number from 1 to " + juce::String (largestBlockSize) + ", got \"" + text + "\"");
 
         options.blockSize = static_cast<int> (*size);
@@ -168,7 +168,7 @@ namespace
         if (options.command == HostOptions::Command::render && options.output == juce::File())
             return juce::Result::fail ("render needs an output file (-o FILE)");
 
-        if (options.command == HostOptions::Command::info && (options.output != juce::File() || options.input != juce::File() || !options.parameterSettings.empty() || options.program.has_value() || options.stateIn != juce::File() || options.stateOut != juce::File()))
+        if (options.command == HostOptions::Command::info && (options.output != juce::File() || options.input != juce::File() || ! options.parameterSettings.empty() || options.program.has_value() || options.stateIn != juce::File() || options.stateOut != juce::File()))
             return juce::Result::fail ("info takes only a plug-in, --rate and --block-size");
 
         return juce::Result::ok();
@@ -197,15 +197,15 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, HostOptions& 
 
     bool optionsEnded = false;
 
-    while (!reader.atEnd())
+    while (! reader.atEnd())
     {
         const auto argument = reader.next();
 
-        if (!optionsEnded && argument == "--")
+        if (! optionsEnded && argument == "--")
         {
             optionsEnded = true;
         }
-        else if (!optionsEnded && argument.startsWithChar ('-') && argument.length() > 1)
+        else if (! optionsEnded && argument.startsWithChar ('-') && argument.length() > 1)
         {
             if (auto result = parseOption (argument, reader, options); result.failed())
                 return result;

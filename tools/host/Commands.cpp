@@ -50,7 +50,7 @@ namespace
         if (auto chosen = chooseLayoutForInput (instance, source.samples.getNumChannels(), layout); chosen.failed())
             return chosen;
 
-        if (!instance.setBusesLayout (layout))
+        if (! instance.setBusesLayout (layout))
             return juce::Result::fail ("the plug-in refused the layout it said it accepts");
 
         prepareInstance (instance, source.sampleRate, blockSize);
@@ -68,7 +68,7 @@ namespace
         juce::MemoryBlock state;
         instance.getStateInformation (state);
 
-        if (!options.stateOut.replaceWithData (state.getData(), state.getSize()))
+        if (! options.stateOut.replaceWithData (state.getData(), state.getSize()))
             return juce::Result::fail ("cannot write " + options.stateOut.getFullPathName());
 
         return juce::Result::ok();
@@ -114,7 +114,7 @@ juce::Result runInfoCommand (const HostOptions& options, std::ostream& out)
 
 juce::Result runRenderCommand (const HostOptions& options, std::ostream& out)
 {
-    if (!options.output.getParentDirectory().isDirectory())
+    if (! options.output.getParentDirectory().isDirectory())
         return juce::Result::fail ("no such folder for the output: " + options.output.getParentDirectory().getFullPathName());
 
     AudioClip source;
@@ -134,7 +134,7 @@ juce::Result runRenderCommand (const HostOptions& options, std::ostream& out)
     if (auto loaded = loader.load (options.plugin, source.sampleRate, options.blockSize, plugin); loaded.failed())
         return loaded;
 
-    if (!state.isEmpty())
+    if (! state.isEmpty())
         if (auto matches = checkStateFormat (state, plugin.description, options.stateIn); matches.failed())
             return matches;
 

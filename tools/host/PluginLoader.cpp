@@ -20,7 +20,7 @@ namespace
 
     bool looksLikeUri (const juce::String& text)
     {
-        return text.contains ("://") && !juce::File::isAbsolutePath (text);
+        return text.contains ("://") && ! juce::File::isAbsolutePath (text);
     }
 
     /** Points HOME at a folder that does not exist for as long as it lives: JUCE's LV2 hosting reads
@@ -127,13 +127,13 @@ juce::Result PluginLoader::findDescription (const juce::String& plugin, juce::Pl
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (plugin);
 
-    if (!file.exists())
+    if (! file.exists())
         return juce::Result::fail ("no such plug-in: " + file.getFullPathName());
 
     if (file.hasFileExtension ("lv2"))
         return findLv2Bundle (file, description);
 
-    if (!file.hasFileExtension ("vst3"))
+    if (! file.hasFileExtension ("vst3"))
         return juce::Result::fail ("not a .vst3 or .lv2 bundle: " + file.getFullPathName());
 
     juce::OwnedArray<juce::PluginDescription> found;

@@ -26,10 +26,10 @@ namespace
 
 juce::Result readStateFile (const juce::File& file, juce::MemoryBlock& state)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return juce::Result::fail ("no such state file: " + file.getFullPathName());
 
-    if (!file.loadFileAsData (state) || state.isEmpty())
+    if (! file.loadFileAsData (state) || state.isEmpty())
         return juce::Result::fail ("could not read a state from " + file.getFullPathName());
 
     return juce::Result::ok();
@@ -60,7 +60,7 @@ juce::Result applySettings (LoadedPlugin& plugin, const HostOptions& options, co
 {
     auto& instance = *plugin.instance;
 
-    if (!state.isEmpty())
+    if (! state.isEmpty())
         instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     if (options.program.has_value())

@@ -73,7 +73,7 @@ namespace
         if (unit.isNotEmpty())
             statements.add ("\tunits:unit " + unit);
 
-        if (const auto values = namedValues (parameter); !values.empty())
+        if (const auto values = namedValues (parameter); ! values.empty())
             statements.add (scalePoints (parameter, values));
 
         if (statements.isEmpty())

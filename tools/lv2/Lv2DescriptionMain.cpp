@@ -10,7 +10,7 @@ namespace
 {
 bool rewrite (const juce::File& file, const std::function<juce::String (const juce::String&)>& change)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
     {
         std::cerr << "no " << file.getFullPathName() << '\n';
         return false;
@@ -47,7 +47,7 @@ int main (int argc, char** argv)
     written = written && rewrite (bundle.getChildFile ("manifest.ttl"), listDescription);
     written = written && rewrite (bundle.getChildFile ("dsp.ttl"), brannoval::lv2::withoutEmptyMailbox);
 
-    if (!written)
+    if (! written)
     {
         std::cerr << "could not complete the LV2 description in " << bundle.getFullPathName() << '\n';
         return 1;

@@ -49,7 +49,7 @@ void settle()
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (settleMs);
 
     while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (5);
 }
 
@@ -70,7 +70,7 @@ int snapshot (const juce::File& output, int width)
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
-    if (!writePng (image, output))
+    if (! writePng (image, output))
     {
         std::cerr << "cannot write " << output.getFullPathName() << "\n";
         return 1;
