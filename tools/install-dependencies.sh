@@ -4,7 +4,7 @@
 set -eu
 
 packages="
-    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build ccache pkg-config clang clang-format-14 libclang-rt-14-dev
     juce-modules-source juce-tools
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the plug-in and runs every test: a Release build, validated by pluginval when its source is
-# beside this repository, then a clang build with AddressSanitizer and UndefinedBehaviorSanitizer,
-# which also runs the fuzzers for a bounded time. GUI tests run on virtual displays.
+# Checks the C++ layout, builds the plug-in and runs every test: a Release build, validated by
+# pluginval when its source is beside this repository, then a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, which also runs the fuzzers for a bounded time. GUI tests run on
+# virtual displays.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,6 +54,7 @@ validate_with_pluginval() {
     rm -rf "$home"
 }
 
+"$root/tools/check-format.sh"
 run_suite release -DCMAKE_BUILD_TYPE=Release
 validate_with_pluginval
 CC=clang-14 CXX=clang++-14 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
