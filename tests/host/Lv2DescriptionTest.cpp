@@ -17,7 +17,7 @@ namespace
 {
     const juce::String pluginUri ("https://brannoval.com/plugins/channel-strip");
 
-    /** The bundle loaded into a lilv world of its own, with the core specification that names the classes. */
+    /** The bundle loaded into a lilv world of its own, with the LV2 core description that names the classes. */
     class BundleDescription
     {
     public:
