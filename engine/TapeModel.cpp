@@ -859,8 +859,12 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
 
     recordSpan (work, length, designs, designStride);
 
+    double reversibilities[maxSpan];
+
     for (int j = 0; j < length; ++j)
-        work[j] = hysteresis.process (work[j], designs[j * designStride].reversibility);
+        reversibilities[j] = designs[j * designStride].reversibility;
+
+    hysteresis.process (work, length, reversibilities);
 
     playbackSpan (work, length, designs, designStride);
 
