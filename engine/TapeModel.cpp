@@ -647,10 +647,19 @@ void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* de
 
     FloatLanes y[4];
 
-    for (int k = 0; k < 4; ++k)
+    if (oldest + 3 < lineLength)
     {
-        const auto index = static_cast<size_t> (oldest + k < lineLength ? oldest + k : oldest + k - lineLength);
-        y[k] = FloatLanes { left[index], right[index] };
+        // Almost always: the four samples lie together.
+        for (size_t k = 0; k < 4; ++k)
+            y[k] = FloatLanes { left[static_cast<size_t> (oldest) + k], right[static_cast<size_t> (oldest) + k] };
+    }
+    else
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto index = static_cast<size_t> (oldest + k < lineLength ? oldest + k : oldest + k - lineLength);
+            y[k] = FloatLanes { left[index], right[index] };
+        }
     }
 
     const auto half = FloatLanes { 0.5f, 0.5f };
