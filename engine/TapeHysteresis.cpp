@@ -34,15 +34,13 @@ namespace
 
 void TapeHysteresis::clear() noexcept
 {
-    magnetisation = lastField = Lanes {};
-    lastFieldExponential = lanes::broadcast (1.0);
+    state = {};
 }
 
-BRANNOVAL_WITH_FMA_CLONE
-Lanes TapeHysteresis::process (Lanes field, double c) noexcept
+[[gnu::always_inline]] inline Lanes TapeHysteresis::processSample (State& state, Lanes field, double c) noexcept
 {
-    const auto previousField = lastField;
-    auto m = magnetisation;
+    const auto previousField = state.lastField;
+    auto m = state.magnetisation;
 
     const auto fieldChange = field - previousField;
     const auto direction = lanes::select (fieldChange >= lanes::broadcast (0.0), lanes::broadcast (1.0), lanes::broadcast (-1.0));
@@ -113,7 +111,7 @@ Lanes TapeHysteresis::process (Lanes field, double c) noexcept
     };
 
     const auto mostSteps = static_cast<int> (lanes::largest (steps));
-    auto hExponential = lastFieldExponential;
+    auto hExponential = state.lastFieldExponential;
 
     for (int i = 0; i < mostSteps; ++i)
     {
@@ -128,10 +126,22 @@ Lanes TapeHysteresis::process (Lanes field, double c) noexcept
 
     const auto finite = (m - m) == zero;
     m = lanes::clamp (lanes::select (finite, m, zero), -saturation, saturation);
-    magnetisation = m;
-    lastField = field;
-    lastFieldExponential = fieldExponential;
+    state.magnetisation = m;
+    state.lastField = field;
+    state.lastFieldExponential = fieldExponential;
     return m;
+}
+
+BRANNOVAL_WITH_FMA_CLONE
+void TapeHysteresis::process (Lanes* fields, int length, const double* reversibilities) noexcept
+{
+    // The whole span in one call, the state in registers and the constants loaded once.
+    auto spanState = state;
+
+    for (int j = 0; j < length; ++j)
+        fields[j] = processSample (spanState, fields[j], reversibilities[j]);
+
+    state = spanState;
 }
 
 } // namespace brannoval

@@ -13,12 +13,20 @@ class TapeHysteresis
 public:
     void clear() noexcept;
 
-    /** The magnetisation for the next field value; c is the reversibility. */
-    Lanes process (Lanes field, double c) noexcept;
+    /** Turns a span of field values into the magnetisation, in place; sample j takes the
+        reversibility reversibilities[j]. */
+    void process (Lanes* fields, int length, const double* reversibilities) noexcept;
 
 private:
-    Lanes magnetisation {}, lastField {};
-    Lanes lastFieldExponential = lanes::broadcast (1.0); // e^(2 lastField)
+    struct State
+    {
+        Lanes magnetisation {}, lastField {};
+        Lanes lastFieldExponential = lanes::broadcast (1.0); // e^(2 lastField)
+    };
+
+    static Lanes processSample (State& state, Lanes field, double c) noexcept;
+
+    State state;
 };
 
 } // namespace brannoval

@@ -119,6 +119,12 @@ namespace
         double drive, rest, scale;
     };
 
+    /** Where the wow modulation is taken afresh: once per base-rate sample, and at a span's end. */
+    bool isKeySample (int j, int length) noexcept
+    {
+        return j % TapeModel::glideDesignInterval == TapeModel::glideDesignInterval - 1 || j == length - 1;
+    }
+
     const RestingSaturation recordSaturation { 0.7, 0.006 };
     const RestingSaturation outputSaturation { 0.4, 0.01 };
 } // namespace
@@ -202,6 +208,7 @@ void TapeModel::clear() noexcept
         std::fill (line.begin(), line.end(), 0.0f);
 
     writeIndex = 0;
+    lastDelay = centreDelay;
     phase1 = phase2 = phase3 = 0.0;
     driftPhase = driftFrom = driftTo = 0.0;
     randomState = randomSeed;
@@ -474,6 +481,8 @@ void TapeModel::startModulators() noexcept
             modulators.sines[p][lane] = std::sin (angles[p][lane]);
             modulators.cosines[p][lane] = std::cos (angles[p][lane]);
         }
+
+        modulators.pendingSteps[p] = Lanes {};
     }
 }
 
@@ -517,23 +526,25 @@ void TapeModel::traceModulators (const SampleDesign* designs, int designStride, 
 
     for (int j = 0; j < length; ++j)
     {
-        trace.sines[0][j] = phases.sines[0][0];
-        trace.sines[1][j] = phases.sines[0][1];
-        trace.sines[2][j] = phases.sines[1][0];
-        trace.driftCosines[j] = phases.cosines[1][1];
-        trace.driftFroms[j] = driftFrom;
-        trace.driftTos[j] = driftTo;
+        if (followSines && isKeySample (j, length))
+        {
+            phases.rotate (0, phases.pendingSteps[0]);
+            phases.rotate (1, phases.pendingSteps[1] * secondTurns);
+            phases.pendingSteps[0] = phases.pendingSteps[1] = Lanes {};
+            trace.sines[0][j] = phases.sines[0][0];
+            trace.sines[1][j] = phases.sines[0][1];
+            trace.sines[2][j] = phases.sines[1][0];
+            trace.driftCosines[j] = phases.cosines[1][1];
+            trace.driftFroms[j] = driftFrom;
+            trace.driftTos[j] = driftTo;
+        }
 
         const auto speed = lanes::broadcast (designs[j * designStride].transportSpeed);
         const auto firstStep = firstSteps * speed, secondStep = secondSteps * speed;
         first += firstStep;
         second += secondStep;
-
-        if (followSines)
-        {
-            phases.rotate (0, firstStep);
-            phases.rotate (1, secondStep * secondTurns);
-        }
+        phases.pendingSteps[0] += firstStep;
+        phases.pendingSteps[1] += secondStep;
 
         first = lanes::select (first >= firstWraps, first - firstWraps, first);
         const auto secondWrapped = second >= secondWraps;
@@ -541,7 +552,8 @@ void TapeModel::traceModulators (const SampleDesign* designs, int designStride, 
 
         if (secondWrapped[1])
         {
-            // A whole turn of the drift: the raised cosine starts again between new values.
+            // A whole turn of the drift: the raised cosine starts again between new values (turning
+            // it over now or after its pending steps comes to the same).
             phases.sines[1][1] = -phases.sines[1][1];
             phases.cosines[1][1] = -phases.cosines[1][1];
             driftFrom = driftTo;
@@ -651,10 +663,19 @@ void TapeModel::playbackSpan (Lanes* samples, int length, const SampleDesign* de
 
     FloatLanes y[4];
 
-    for (int k = 0; k < 4; ++k)
+    if (oldest + 3 < lineLength)
     {
-        const auto index = static_cast<size_t> (oldest + k < lineLength ? oldest + k : oldest + k - lineLength);
-        y[k] = FloatLanes { left[index], right[index] };
+        // Almost always: the four samples lie together.
+        for (size_t k = 0; k < 4; ++k)
+            y[k] = FloatLanes { left[static_cast<size_t> (oldest) + k], right[static_cast<size_t> (oldest) + k] };
+    }
+    else
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto index = static_cast<size_t> (oldest + k < lineLength ? oldest + k : oldest + k - lineLength);
+            y[k] = FloatLanes { left[index], right[index] };
+        }
     }
 
     const auto half = FloatLanes { 0.5f, 0.5f };
@@ -722,8 +743,68 @@ void TapeModel::process (float* const* channels, int numChannels, int numSamples
     }
 }
 
+void TapeModel::modulatedDelays (const SampleDesign* designs, int designStride, int length, const float* switchAmounts,
+                                 const ModulatorTrace& trace, float* delays) noexcept
+{
+    // The modulation is slow (below 20 Hz): it is taken at the key samples, one per base-rate
+    // sample, and the delay follows it in straight lines between, from the last span's last delay.
+    auto speed = 0.0, driftSwing = 0.0;
+    double swings[3] {};
+    const auto longest = static_cast<float> (delayLines[0].size() - 4);
+    auto previousKey = -1;
+    auto previousDelay = lastDelay;
+
+    for (auto j = std::min (glideDesignInterval, length) - 1;; j = std::min (j + glideDesignInterval, length - 1))
+    {
+        const auto& d = designs[j * designStride];
+
+        if (d.transportSpeed != speed)
+        {
+            // Each modulator's delay swing per unit of depth: its share over its angular rate.
+            speed = d.transportSpeed;
+
+            for (size_t i = 0; i < 3; ++i)
+                swings[i] = wowShares[i] / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed);
+
+            driftSwing = driftShare * (driftSeconds / speed) / juce::MathConstants<double>::pi;
+        }
+
+        const auto depth = static_cast<double> (switchAmounts[j]) * d.wowDepth;
+        auto delay = centreDelay;
+
+        if (depth > 0.0)
+        {
+            auto swing = 0.0;
+
+            for (size_t i = 0; i < 3; ++i)
+                swing += swings[i] * trace.sines[i][j];
+
+            const auto drift = trace.driftFroms[j] + (trace.driftTos[j] - trace.driftFroms[j]) * (0.5 - 0.5 * trace.driftCosines[j]);
+            const auto modulation = static_cast<float> ((swing + driftSwing * drift) * depth * sampleRate);
+
+            // Soft-limited to the largest swing.
+            const auto softLimited = static_cast<float> (lanes::tanh (static_cast<double> (modulation / maxModulation)));
+            delay = std::clamp (softLimited * maxModulation + centreDelay, 3.0f, longest);
+        }
+
+        const auto increment = (delay - previousDelay) / static_cast<float> (j - previousKey);
+
+        for (int k = previousKey + 1; k < j; ++k)
+            delays[k] = previousDelay + increment * static_cast<float> (k - previousKey);
+
+        delays[j] = delay;
+        previousKey = j;
+        previousDelay = delay;
+
+        if (j == length - 1)
+            break;
+    }
+
+    lastDelay = previousDelay;
+}
+
 void TapeModel::runDelayLines (const float* left, const float* right, float* leftLine, float* rightLine, int length,
-                               const float* modulations, const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept
+                               const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept
 {
     // Built without FMA, so that the cubic's products are rounded one by one.
     const auto lineLength = static_cast<int> (delayLines[0].size());
@@ -743,7 +824,7 @@ void TapeModel::runDelayLines (const float* left, const float* right, float* lef
         rightDry[j] = rightLine[static_cast<size_t> (dryIndex)];
         auto leftDelayed = leftDry[j], rightDelayed = rightDry[j];
 
-        if (modulations[j] != 0.0f)
+        if (delays != nullptr)
         {
             const auto delay = delays[j];
             const auto whole = static_cast<int> (delay); // the delay is at least 3: truncation is floor
@@ -778,7 +859,6 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
                              int designStride) noexcept
 {
     const auto active = tapeOnStart > 0.0f || tapeOnEnd > 0.0f;
-    const auto lineLength = static_cast<int> (delayLines[0].size());
     auto* const left = channels[0] + start;
     auto* const right = channels[numChannels > 1 ? 1 : 0] + start;
     auto& leftLine = delayLines[0];
@@ -787,65 +867,20 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
     Lanes work[maxSpan + 1];
     float switchAmounts[maxSpan], leftDry[maxSpan], rightDry[maxSpan];
 
-    // The modulation of each sample: the three modulators and the drift, joined by the depth.
-    float modulations[maxSpan];
+    for (int j = 0; j < length; ++j)
+        switchAmounts[j] = tapeOnStart + (tapeOnEnd - tapeOnStart) * static_cast<float> (start + j + 1) / static_cast<float> (numSamples);
 
-    // Each modulator's delay swing per unit of depth: its share over its angular rate.
-    auto speed = 0.0, driftSwing = 0.0;
-    double swings[3] {};
     ModulatorTrace trace;
     traceModulators (designs, designStride, length, modulated, trace);
-
-    for (int j = 0; j < length; ++j)
-    {
-        const auto& d = designs[j * designStride];
-
-        if (d.transportSpeed != speed)
-        {
-            speed = d.transportSpeed;
-
-            for (size_t i = 0; i < 3; ++i)
-                swings[i] = wowShares[i] / (juce::MathConstants<double>::twoPi * wowRatesHz[i] * speed);
-
-            driftSwing = driftShare * (driftSeconds / speed) / juce::MathConstants<double>::pi;
-        }
-
-        const auto switchAmount = tapeOnStart + (tapeOnEnd - tapeOnStart) * static_cast<float> (start + j + 1) / static_cast<float> (numSamples);
-        const auto depth = static_cast<double> (switchAmount) * d.wowDepth;
-        auto modulation = 0.0f;
-
-        if (depth > 0.0)
-        {
-            auto swing = 0.0;
-
-            for (size_t i = 0; i < 3; ++i)
-                swing += swings[i] * trace.sines[i][j];
-
-            const auto drift = trace.driftFroms[j] + (trace.driftTos[j] - trace.driftFroms[j]) * (0.5 - 0.5 * trace.driftCosines[j]);
-            modulation = static_cast<float> ((swing + driftSwing * drift) * depth * sampleRate);
-        }
-
-        switchAmounts[j] = switchAmount;
-        modulations[j] = modulation;
-    }
-
-    // The delay, soft-limited to the largest swing; two samples at a time.
     float delays[maxSpan];
 
     if (modulated)
-    {
-        for (int j = 0; j < length; j += 2)
-        {
-            const auto next = std::min (j + 1, length - 1);
-            const auto ratios = Lanes { static_cast<double> (modulations[j] / maxModulation), static_cast<double> (modulations[next] / maxModulation) };
-            const auto softLimited = __builtin_convertvector(lanes::tanh (ratios), FloatLanes);
-            delays[j] = std::clamp (softLimited[0] * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
-            delays[next] = std::clamp (softLimited[1] * maxModulation + centreDelay, 3.0f, static_cast<float> (lineLength - 4));
-        }
-    }
+        modulatedDelays (designs, designStride, length, switchAmounts, trace, delays);
+    else
+        lastDelay = centreDelay;
 
     // The delay line: written every sample, read at the modulated delay.
-    runDelayLines (left, right, leftLine.data(), rightLine.data(), length, modulations, delays, leftDry, rightDry, work);
+    runDelayLines (left, right, leftLine.data(), rightLine.data(), length, modulated ? delays : nullptr, leftDry, rightDry, work);
 
     if (! active)
     {
@@ -862,8 +897,12 @@ void TapeModel::processSpan (float* const* channels, int numChannels, int start,
 
     recordSpan (work, length, designs, designStride);
 
+    double reversibilities[maxSpan];
+
     for (int j = 0; j < length; ++j)
-        work[j] = hysteresis.process (work[j], designs[j * designStride].reversibility);
+        reversibilities[j] = designs[j * designStride].reversibility;
+
+    hysteresis.process (work, length, reversibilities);
 
     playbackSpan (work, length, designs, designStride);
 

@@ -107,7 +107,8 @@ private:
     };
 
     /** The three wow modulators and the drift: sines that follow their phases, in two pairs (the
-        first two waves, then the third and the drift) that rotate together. */
+        first two waves, then the third and the drift) that rotate together, by the steps gathered
+        since they last turned. */
     struct Modulators
     {
         /** Rotates a pair by its two steps, each from its series, taken afresh when it changes. */
@@ -115,10 +116,11 @@ private:
 
         Lanes sines[2] {}, cosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
         Lanes lastSteps[2] {}, stepSines[2] {}, stepCosines[2] { lanes::broadcast (1.0), lanes::broadcast (1.0) };
+        Lanes pendingSteps[2] {};
     };
 
-    /** The modulators as each sample of a span finds them, before it advances them: three sines,
-        the drift's cosine and the two drift values it joins. */
+    /** The modulators as each key sample of a span finds them, before it advances them: three
+        sines, the drift's cosine and the two drift values it joins. */
     struct ModulatorTrace
     {
         double sines[3][maxSpan], driftCosines[maxSpan], driftFroms[maxSpan], driftTos[maxSpan];
@@ -135,9 +137,11 @@ private:
                       float tapeOnStart, float tapeOnEnd, bool modulated, const SampleDesign* designs, int designStride) noexcept;
     void recordSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
     void playbackSpan (Lanes* samples, int length, const SampleDesign* designs, int designStride) noexcept;
+    void modulatedDelays (const SampleDesign* designs, int designStride, int length, const float* switchAmounts,
+                          const ModulatorTrace& trace, float* delays) noexcept;
     FloatLanes readDelayed (const float* left, const float* right, int lineLength, int whole, float fraction) const noexcept;
     void runDelayLines (const float* left, const float* right, float* leftLine, float* rightLine, int length,
-                        const float* modulations, const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept;
+                        const float* delays, float* leftDry, float* rightDry, Lanes* work) noexcept;
 
     double sampleRate = 192000.0;
     double omegaPerHz = 0.0, waveStepPerSpeed[3] {}, driftStepPerSpeed = 0.0;
@@ -159,6 +163,7 @@ private:
     int writeIndex = 0;
     float centreDelay = 0.0f;
     float maxModulation = 0.0f;
+    float lastDelay = 0.0f; // at the last sample processed, where the next span's delays start from
     double phase1 = 0.0, phase2 = 0.0, phase3 = 0.0;
     double driftPhase = 0.0, driftFrom = 0.0, driftTo = 0.0;
     std::uint64_t randomState = 0;

@@ -90,7 +90,8 @@ namespace
         {
             // The right channel sees the field turned over and a little smaller.
             const auto field = testCase.field (i, random);
-            const auto m = hysteresis.process (Lanes { field, -0.8 * field }, testCase.reversibility);
+            auto m = Lanes { field, -0.8 * field };
+            hysteresis.process (&m, 1, &testCase.reversibility);
             largestError = std::max ({ largestError, std::abs (m[0] - left.process (field)), std::abs (m[1] - right.process (-0.8 * field)) });
             largestMagnetisation = std::max (largestMagnetisation, std::abs (m[0]));
         }

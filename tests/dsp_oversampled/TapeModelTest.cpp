@@ -522,6 +522,39 @@ namespace
         }
     }
 
+    // The wow delay is taken once per base-rate sample and followed in straight lines between; how
+    // the signal is cut into chunks (down to single samples, where every sample takes it afresh) must
+    // not show, neither at the chunks' joins nor inside.
+    TEST (TapeModel, WowDelayDoesNotDependOnTheChunkSize)
+    {
+        const auto input = sine (3000.0, fs, static_cast<int> (0.5 * fs), 0.05f);
+
+        const auto render = [&] (int chunkSize)
+        {
+            TapeModel tape;
+            tape.prepare (baseRate, fs);
+            tape.setTarget (TapeModel::targetFor (0.0f, 0.0f, 0.0f, 100.0f, 100.0f), true);
+            auto output = input;
+            runInChunks (output, chunkSize, [&] (float* const* channels, int n)
+                         { tape.process (channels, 1, n, 1.0f, 1.0f); return 0.0f; });
+            return output;
+        };
+
+        const auto reference = render (128);
+
+        for (const auto chunkSize : { 1, 6, 32, 100 })
+        {
+            SCOPED_TRACE (testing::Message() << "chunks of " << chunkSize);
+            const auto output = render (chunkSize);
+            auto largest = 0.0;
+
+            for (size_t i = 0; i < output.size(); ++i)
+                largest = std::max (largest, std::abs (static_cast<double> (output[i]) - static_cast<double> (reference[i])));
+
+            EXPECT_LT (largest, 1.0e-5);
+        }
+    }
+
     TEST (TapeModel, ClearRestartsTheDriftAndForgetsANonFiniteSample)
     {
         const TapeSettings settings { 0.0f, 60.0f, 0.0f, 100.0f };
