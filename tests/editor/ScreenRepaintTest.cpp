@@ -172,11 +172,20 @@ TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
     brannoval::window::applySize (*offScreen, layoutWidth, brannoval::window::aspectRatio (layoutWidth, designHeight), 125);
     ASSERT_EQ (offScreen->getBounds(), editor->getBounds());
 
-    const auto compare = [&]
+    const auto differing = [&]
     {
         const auto direct = offScreen->createComponentSnapshot (offScreen->getLocalBounds(), true, 1.0f);
-        const auto differing = differingArea (screen->freshPaint(), direct.convertedToFormat (juce::Image::RGB), 4);
-        EXPECT_TRUE (differing.isEmpty()) << "differs in " << differing.toString();
+        return differingArea (screen->freshPaint(), direct.convertedToFormat (juce::Image::RGB), 4);
+    };
+
+    // The two editors animate on their own timers, which a busy machine may delay: the picture is
+    // compared once both have had the time to come to rest.
+    const auto compare = [&]
+    {
+        for (int waitedMs = 0; waitedMs < 5000 && ! differing().isEmpty(); waitedMs += 100)
+            run (100);
+
+        EXPECT_TRUE (differing().isEmpty()) << "differs in " << differing().toString();
     };
 
     {
@@ -188,8 +197,6 @@ TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
         SCOPED_TRACE ("every ring shown");
         showEveryRing (processor);
         showEveryRing (offScreenProcessor);
-        // Both editors' rings rise to rest within a few ticks.
-        run (600);
         compare();
     }
 }
