@@ -21,7 +21,6 @@ namespace
     constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
     constexpr double log2OfE = 1.4426950408889634;
     constexpr double ln2 = 0.69314718055994531;
-    constexpr double kneeLift = 2.0 * ln2 + 1.0e-4; // with room for the knee's float rounding
 }
 
 void VariMuCompressor::prepare (double oversampledRate)
@@ -30,8 +29,6 @@ void VariMuCompressor::prepare (double oversampledRate)
     holdSamples = static_cast<int> (std::lround (holdSeconds * sampleRate));
     cachedAttack = cachedRelease = -1.0;
     gainEnvelope = attackLevelEnvelope = -1.0;
-
-    widestLowCutPole = lowCutPoleFor (largestLowCutHz);
 
     lowBand.setLowPass (90.0, sampleRate);
     detectorFilter.setHighPass (35.0, sampleRate, 1.414);
@@ -82,12 +79,7 @@ void VariMuCompressor::updateGainComputer (double depth) noexcept
     gainDepth = depth;
     reductionDb = reductionBoundDb * fastMath::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
     reductionGain = fastMath::exp2 (-reductionDb / decibelsPerOctave);
-    lowCutPole = 2.5 * reductionDb >= largestLowCutHz ? widestLowCutPole : lowCutPoleFor (2.5 * reductionDb);
-}
-
-double VariMuCompressor::lowCutPoleFor (double cornerHz) const noexcept
-{
-    return 1.0 / (1.0 + juce::MathConstants<double>::twoPi / sampleRate * cornerHz);
+    lowCutPole = 1.0 / (1.0 + juce::MathConstants<double>::twoPi / sampleRate * std::min (2.5 * reductionDb, largestLowCutHz));
 }
 
 void VariMuCompressor::updateAttackLevel (float threshold) noexcept
@@ -163,22 +155,15 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
             const auto levelDb = static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (detected)));
             auto half = (levelDb - threshold) / 2.0f;
 
-            // The knee's output lies at most 2 ln 2 above the level over the threshold (or above 0), so
-            // a level that far under the envelope cannot start an attack and needs no knee.
-            const auto kneeCeiling = 2.0 * std::max (static_cast<double> (half), 0.0) + kneeLift;
+            if (half <= 30.0f)
+                half = static_cast<float> (ln2 * fastMath::log2 (1.0 + fastMath::exp2 (log2OfE * static_cast<double> (half))));
 
-            if (kneeCeiling >= fastEnvelope)
+            const auto over = static_cast<double> (2.0f * half);
+
+            if (over > fastEnvelope)
             {
-                if (half <= 30.0f)
-                    half = static_cast<float> (ln2 * fastMath::log2 (1.0 + fastMath::exp2 (log2OfE * static_cast<double> (half))));
-
-                const auto over = static_cast<double> (2.0f * half);
-
-                if (over > fastEnvelope)
-                {
-                    fastEnvelope += (over - fastEnvelope) * attackStep;
-                    holdCounter = holdSamples;
-                }
+                fastEnvelope += (over - fastEnvelope) * attackStep;
+                holdCounter = holdSamples;
             }
         }
 

@@ -39,7 +39,6 @@ private:
     void updateTimes (double attackSeconds, double releaseSeconds) noexcept;
     void updateGainComputer (double depth) noexcept;
     void updateAttackLevel (float threshold) noexcept;
-    double lowCutPoleFor (double cornerHz) const noexcept;
 
     double depthStart = 1.0, depthEnd = 1.0;
     double sampleRate = 192000.0;
@@ -57,7 +56,6 @@ private:
     // The gain computer's output for an envelope and a depth: while the envelope holds, it stays.
     double gainEnvelope = -1.0, gainDepth = 0.0;
     double reductionDb = 0.0, reductionGain = 1.0, lowCutPole = 1.0;
-    double widestLowCutPole = 1.0;
 
     // Below attackLevel the knee's output stays under the envelope it was found for (at that
     // threshold or any higher one), so a held envelope needs no logarithm of levels that cannot
