@@ -1,5 +1,7 @@
 #include "engine/BandDetector.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,7 @@ namespace
     constexpr float silentLevelDb = -120.0f;
     // Deep cuts release more slowly: at -12 dB at 1/2.44 of the speed at 0 dB.
     constexpr float releaseSlowdownPerDb = 0.12f;
+    constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
 
     float decayFor (double seconds, double sampleRate) noexcept
     {
@@ -90,7 +93,9 @@ void BandDetector::clear() noexcept
 
 float BandDetector::levelDb() const noexcept
 {
-    return envelope > 0.0f ? std::max (20.0f * std::log10 (envelope), silentLevelDb) : silentLevelDb;
+    // Taken for every sample while the band acts, so the inline logarithm rather than the library's.
+    return envelope > 0.0f ? std::max (static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (envelope))), silentLevelDb)
+                           : silentLevelDb;
 }
 
 } // namespace brannoval

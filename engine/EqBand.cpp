@@ -55,11 +55,8 @@ void EqBand::prepare (size_t bandIndex, double rate) noexcept
 
 void EqBand::clear() noexcept
 {
-    for (auto& state : mainStates)
-        state.clear();
-
-    for (auto& state : partnerStates)
-        state.clear();
+    mainState.clear();
+    partnerState.clear();
 
     partnerArmed = false;
     detector.clear();
@@ -73,11 +70,8 @@ void EqBand::restartFromSilence() noexcept
 
     // The partner and the detector are cleared with the main filter: a state left over from before
     // the EQ fell silent would thump (partner) or cut for no reason (detector) once it runs again.
-    for (auto& state : mainStates)
-        state.clear();
-
-    for (auto& state : partnerStates)
-        state.clear();
+    mainState.clear();
+    partnerState.clear();
 
     detector.clear();
 }
@@ -203,7 +197,7 @@ void EqBand::leaveMorph (Type continuing, float shapeValue) noexcept
         if (continuingInPartner)
         {
             std::swap (mainCoefficients, partnerCoefficients);
-            std::swap (mainStates, partnerStates);
+            std::swap (mainState, partnerState);
             partnerArmed = false;
         }
     }

@@ -3,6 +3,7 @@
 #include "engine/BandDetector.h"
 #include "engine/Biquad.h"
 #include "engine/Ramp.h"
+#include "engine/StereoLanes.h"
 
 #include <cstddef>
 
@@ -33,29 +34,25 @@ public:
     /** True while frequency, gain, Q or shape glides. */
     bool isGliding() const noexcept;
 
-    /** Filters one sample of one channel (channel 0 first in each sample). */
-    double process (int channel, double x) noexcept
+    /** Filters one sample of both channels at once (a mono signal runs in both lanes). */
+    Lanes process (Lanes x) noexcept
     {
-        const auto main = mainStates[channel].process (mainCoefficients, x);
+        const auto main = mainState.process (mainCoefficients, x);
 
         if (partnerWeight > 0.0f)
         {
             // A partner coming into use starts from silence, never from a stale state.
-            if (channel == 0 && ! partnerArmed)
+            if (! partnerArmed)
             {
-                for (auto& state : partnerStates)
-                    state.clear();
-
+                partnerState.clear();
                 partnerArmed = true;
             }
 
-            const auto partner = partnerStates[channel].process (partnerCoefficients, x);
-            return main + (partner - main) * static_cast<double> (partnerWeight);
+            const auto partner = partnerState.process (partnerCoefficients, x);
+            return main + (partner - main) * lanes::broadcast (static_cast<double> (partnerWeight));
         }
 
-        if (channel == 0)
-            partnerArmed = false;
-
+        partnerArmed = false;
         return main;
     }
 
@@ -76,6 +73,22 @@ private:
         firstOrderShelf
     };
 
+    /** The memory of one second-order section for both channels, in transposed direct form II. */
+    struct StereoState
+    {
+        Lanes s1 {}, s2 {};
+
+        Lanes process (const BiquadCoefficients& c, Lanes x) noexcept
+        {
+            const auto y = lanes::broadcast (c.b0) * x + s1;
+            s1 = lanes::broadcast (c.b1) * x - lanes::broadcast (c.a1) * y + s2;
+            s2 = lanes::broadcast (c.b2) * x - lanes::broadcast (c.a2) * y;
+            return y;
+        }
+
+        void clear() noexcept { s1 = s2 = Lanes {}; }
+    };
+
     void design (float frequencyHz, float gainDb, float shapeValue, float qValue) noexcept;
     void designOuterBand (double omega, double designHz, double gainDb, float shapeValue) noexcept;
     BiquadCoefficients shelf (double gainDb, double shelfQ, double omega) const noexcept;
@@ -86,14 +99,14 @@ private:
     double sampleRate = 44100.0;
 
     BiquadCoefficients mainCoefficients;
-    BiquadState mainStates[2];
+    StereoState mainState;
     float designedFrequency = 0.0f;
     float designedGain = 0.0f;
     float designedShape = 0.0f;
     float partnerWeight = 0.0f;
     float effectiveQ = 0.0f;
     BiquadCoefficients partnerCoefficients;
-    BiquadState partnerStates[2];
+    StereoState partnerState;
     bool partnerArmed = false;
     bool mainIsUpper = false;
     bool inMorph = false;

@@ -64,21 +64,11 @@ void DruskStripAudioProcessor::processEqSection (float* const* channels, int num
 
         const auto on = eqOnRamp.getNextValue();
 
-        // Both channels go through the colour stage together; a mono signal fills both lanes.
-        brannoval::Lanes equalised {};
+        // Both channels go through the bands and the colour stage together; a mono signal fills both lanes.
+        auto equalised = brannoval::lanes::load (channels[0][i], channels[numWorkingChannels > 1 ? 1 : 0][i]);
 
-        for (int c = 0; c < numWorkingChannels; ++c)
-        {
-            auto y = static_cast<double> (channels[c][i]);
-
-            for (auto& band : eqBands)
-                y = band.process (c, y);
-
-            equalised[c] = y;
-        }
-
-        if (numWorkingChannels == 1)
-            equalised[1] = equalised[0];
+        for (auto& band : eqBands)
+            equalised = band.process (equalised);
 
         const auto coloured = colourStage.process (equalised);
 

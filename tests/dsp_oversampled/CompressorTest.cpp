@@ -101,6 +101,27 @@ namespace
         }
     }
 
+    // The detector finds the output's peak wherever the tone lies in the band, a high tone with few
+    // samples per cycle as well as a low one: the static curve holds for each.
+    TEST (VariMuCompressor, StaticReductionHoldsAcrossTheAudioBand)
+    {
+        constexpr float amplitude = 0.5f, thresholdDb = -20.0f;
+        constexpr double depth = 1.0;
+        const auto expectedDb = variMuSteadyReduction (amplitude, thresholdDb, depth);
+
+        for (const auto hz : { 1000.0, 4000.0, 9000.0, 12000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << hz << " Hz");
+            VariMuCompressor compressor;
+            compressor.prepare (fs);
+            compressor.setDepth (depth, depth);
+            auto signal = sine (hz, fs, static_cast<int> (fs / 2), amplitude);
+            const auto reductions = compress (compressor, signal, { 0.001, 0.3 }, thresholdDb);
+
+            EXPECT_NEAR (reductions.back(), expectedDb, 0.1);
+        }
+    }
+
     // Whatever envelope the vari-mu held before (through its hold, or fallen after a release), a level
     // over the threshold in use starts the attack at once: 5 ms into the new passage (attack 0.1 ms) the
     // reduction has reached at least the new passage's steady reduction.
