@@ -100,8 +100,9 @@ juce::Font lookAndFeelFont()
     return font;
 }
 
-GainReductionMeter::GainReductionMeter (DruskStripAudioProcessor& processorToRead, const FaceplateLayout::Meter& meterRecord) :
-    processor (processorToRead),
+GainReductionMeter::GainReductionMeter (MeterView published, std::atomic<int>& scaleSetting, const FaceplateLayout::Meter& meterRecord) :
+    meters (published),
+    outputScale (scaleSetting),
     meter (meterRecord)
 {
     if (isOutputMeter())
@@ -136,12 +137,12 @@ void GainReductionMeter::timerCallback()
 
 bool GainReductionMeter::isDbfsMode() const noexcept
 {
-    return isOutputMeter() && processor.outputMeterMode.load (std::memory_order_relaxed) == 1;
+    return isOutputMeter() && outputScale.load (std::memory_order_relaxed) == 1;
 }
 
 bool GainReductionMeter::showsInput() const noexcept
 {
-    return isOutputMeter() && processor.outputMeterSource.load (std::memory_order_relaxed) == 1;
+    return isOutputMeter() && meters.outputMeterSource.load (std::memory_order_relaxed) == 1;
 }
 
 float GainReductionMeter::restingValue() const noexcept
@@ -183,7 +184,7 @@ void GainReductionMeter::advance (float dtSeconds)
 
 void GainReductionMeter::advanceDbfs (float dtSeconds)
 {
-    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (published (showsInput() ? processor.inputPeak : processor.outputPeak)));
+    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (published (showsInput() ? meters.inputPeak : meters.outputPeak)));
 
     // A peak meter: it jumps up at once and falls back slowly.
     needle = target > needle ? target : juce::jmax (needle - dbfsFallDbPerSecond * dtSeconds, target);
@@ -192,7 +193,7 @@ void GainReductionMeter::advanceDbfs (float dtSeconds)
 
 void GainReductionMeter::advanceVu (float dtSeconds)
 {
-    const auto level = levelDb (published (showsInput() ? processor.inputRms : processor.outputRms));
+    const auto level = levelDb (published (showsInput() ? meters.inputRms : meters.outputRms));
     const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb, level - meter.referenceDbfs);
 
     needle = follow (needle, target, dtSeconds, vuTimeConstantSeconds);
@@ -201,8 +202,8 @@ void GainReductionMeter::advanceVu (float dtSeconds)
 
 void GainReductionMeter::advanceReduction (float dtSeconds)
 {
-    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, published (processor.compressorGainReduction));
-    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, published (processor.limiterGainReduction));
+    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, published (meters.compressorGainReduction));
+    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, published (meters.limiterGainReduction));
 
     needle = followWithDirection (needle, compressorTarget, dtSeconds, compressorRiseSeconds, compressorFallSeconds);
     secondNeedle = followWithDirection (secondNeedle, limiterTarget, dtSeconds, limiterRiseSeconds, limiterFallSeconds);
@@ -514,8 +515,8 @@ void GainReductionMeter::mouseUp (const juce::MouseEvent& e)
         return;
 
     // Only the message thread writes the mode while the editor is open, so a load and a store will do.
-    const auto newMode = processor.outputMeterMode.load() == 1 ? 0 : 1;
-    processor.outputMeterMode.store (newMode);
+    const auto newMode = outputScale.load() == 1 ? 0 : 1;
+    outputScale.store (newMode);
     needle = secondNeedle = restingValue();
     repaintWhole();
 }

@@ -2,7 +2,7 @@
 
 #include "editor/FaceplateLayout.h"
 #include "editor/PixelCache.h"
-#include "engine/PluginProcessor.h"
+#include "engine/MeterView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,13 +11,15 @@ juce::Font lookAndFeelFont();
 
 /** A moving-needle meter window of the faceplate: the gain-reduction meter (compressor and limiter
     needles over the printed scale) or the output meter (VU over the printed scale, or dBFS on a dial
-    of its own, showing the chain's output or its input). */
+    of its own, showing the chain's output or its input). It reads the published values through a
+    view and switches the output meter's scale, a setting handed to it beside the view. */
 class GainReductionMeter : public juce::Component,
                            public juce::SettableTooltipClient,
                            public juce::Timer
 {
 public:
-    GainReductionMeter (DruskStripAudioProcessor& processorToRead, const FaceplateLayout::Meter& meterRecord);
+    /** `scaleSetting` is the output meter's scale, 1 = dBFS and 0 = VU, which a click on that meter switches. */
+    GainReductionMeter (MeterView published, std::atomic<int>& scaleSetting, const FaceplateLayout::Meter& meterRecord);
     ~GainReductionMeter() override;
 
     void timerCallback() override;
@@ -75,7 +77,8 @@ private:
     bool shownInput = false;
     bool shownDbfs = false;
     float secondNeedle = 0.0f;
-    DruskStripAudioProcessor& processor;
+    MeterView meters;
+    std::atomic<int>& outputScale;
     FaceplateLayout::Meter meter;
     float needle = 0.0f;
     double lastTime = 0.0;

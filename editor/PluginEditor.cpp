@@ -40,9 +40,9 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     faceplate.setBounds (nearestIntegerRectangle (0.0f, static_cast<float> (presetBarHeight), layout.width, layout.height));
     addAndMakeVisible (faceplate);
 
-    reductionMeter = std::make_unique<GainReductionMeter> (processorRef, layout.meter);
+    reductionMeter = std::make_unique<GainReductionMeter> (processorRef.meterView(), processorRef.outputMeterMode, layout.meter);
     faceplate.addAndMakeVisible (*reductionMeter);
-    levelMeter = std::make_unique<GainReductionMeter> (processorRef, layout.outputMeter);
+    levelMeter = std::make_unique<GainReductionMeter> (processorRef.meterView(), processorRef.outputMeterMode, layout.outputMeter);
     faceplate.addAndMakeVisible (*levelMeter);
 
     meterSourceButton = std::make_unique<MeterSourceButton> (processorRef);
@@ -152,8 +152,9 @@ void DruskStripAudioProcessorEditor::addDynamicBands()
 void DruskStripAudioProcessorEditor::updateDynamicBand (int bandIndex)
 {
     const auto i = static_cast<size_t> (bandIndex);
-    dynamicBands[i].update (processorRef.dynamicBandGain[i].load (std::memory_order_relaxed),
-                            processorRef.dynamicBandLevel[i].load (std::memory_order_relaxed),
+    const auto meters = processorRef.meterView();
+    dynamicBands[i].update (meters.dynamicBandGain[i].load (std::memory_order_relaxed),
+                            meters.dynamicBandLevel[i].load (std::memory_order_relaxed),
                             faceplate);
 }
 
@@ -270,9 +271,11 @@ void DruskStripAudioProcessorEditor::timerCallback()
     // Not at construction: hosts build and drop editors at once while scanning, and those ask nothing.
     updateNotice.startCheck();
 
+    const auto meters = processorRef.meterView();
+
     for (auto& ring : rings)
     {
-        const auto area = ring.update (processorRef, panelLight, faceplate.getLocalBounds());
+        const auto area = ring.update (meters, panelLight, faceplate.getLocalBounds());
 
         if (! area.isEmpty())
             faceplate.repaint (area);

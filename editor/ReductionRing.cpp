@@ -28,18 +28,18 @@ bool ReductionRing::isOn() const
     return inverted ? normalised < 0.999f : normalised >= 0.5f;
 }
 
-float ReductionRing::publishedReductionDb (const DruskStripAudioProcessor& processor) const
+float ReductionRing::publishedReductionDb (const MeterView& meters) const
 {
-    return (inverted ? processor.limiterGainReduction : processor.compressorGainReduction).load (std::memory_order_relaxed);
+    return (inverted ? meters.limiterGainReduction : meters.compressorGainReduction).load (std::memory_order_relaxed);
 }
 
-juce::Rectangle<int> ReductionRing::update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds)
+juce::Rectangle<int> ReductionRing::update (const MeterView& meters, float panelLight, juce::Rectangle<int> faceplateBounds)
 {
     if (layoutKnob == nullptr || enableParameter == nullptr)
         return {};
 
     const auto on = isOn();
-    const auto reduction = publishedReductionDb (processor);
+    const auto reduction = publishedReductionDb (meters);
     const auto target = on && std::isfinite (reduction) ? juce::jmin (juce::jmax (reduction, 0.0f), maxDb) * panelLight : 0.0f;
 
     smoothed += (target - smoothed) * (1.0f - std::exp (target > smoothed ? riseExponent : fallExponent));

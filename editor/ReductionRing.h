@@ -2,7 +2,7 @@
 
 #include "editor/FaceplateLayout.h"
 #include "editor/PixelCache.h"
-#include "engine/PluginProcessor.h"
+#include "engine/MeterView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,12 +48,12 @@ struct ReductionRing
     /** True while the enable parameter switches the ring on. */
     bool isOn() const;
 
-    /** The reduction that the processor publishes for this ring, in dB. */
-    float publishedReductionDb (const DruskStripAudioProcessor& processor) const;
+    /** The reduction published for this ring, in dB. */
+    float publishedReductionDb (const MeterView& meters) const;
 
     /** One editor tick: follows the published reduction, scaled by the panel light, and returns the
         part of the faceplate (whose size is given) to repaint, empty when nothing visible changed. */
-    juce::Rectangle<int> update (const DruskStripAudioProcessor& processor, float panelLight, juce::Rectangle<int> faceplateBounds);
+    juce::Rectangle<int> update (const MeterView& meters, float panelLight, juce::Rectangle<int> faceplateBounds);
 
     /** The track and, when there is reduction to show, the arc; nothing while the ring is off. Given
         the ground, the track comes from an image kept with the ground under it. */

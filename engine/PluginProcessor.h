@@ -10,6 +10,7 @@
 #include "engine/FetCompressor.h"
 #include "engine/Limiter.h"
 #include "engine/Lv2ParameterReport.h"
+#include "engine/MeterView.h"
 #include "engine/Oversampler.h"
 #include "engine/ParameterIds.h"
 #include "engine/Ramp.h"
@@ -87,6 +88,13 @@ public:
     std::atomic<float> outputPeak { 0.0f };
     std::array<std::atomic<float>, brannoval::numEqBands> dynamicBandGain {};
     std::array<std::atomic<float>, brannoval::numEqBands> dynamicBandLevel {};
+
+    /** The published values above, and the meter source, for the widgets that show them. */
+    MeterView meterView() const noexcept
+    {
+        return { compressorGainReduction, limiterGainReduction, inputRms, outputRms,
+                 inputPeak, outputPeak, dynamicBandGain, dynamicBandLevel, outputMeterSource };
+    }
 
 private:
     static constexpr int maxChunkSize = 32;

@@ -3,6 +3,7 @@
 #include "editor/GainReductionMeter.h"
 #include "editor/MeterSourceButton.h"
 #include "editor/PluginEditor.h"
+#include "editor/ReductionRing.h"
 #include "engine/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ProcessorHarness.h"
@@ -96,8 +97,8 @@ protected:
 
     DruskStripAudioProcessor processor;
     FaceplateLayout layout { FaceplateLayout::parse (faceplateResources::layoutText()) };
-    GainReductionMeter reduction { processor, layout.meter };
-    GainReductionMeter output { processor, layout.outputMeter };
+    GainReductionMeter reduction { processor.meterView(), processor.outputMeterMode, layout.meter };
+    GainReductionMeter output { processor.meterView(), processor.outputMeterMode, layout.outputMeter };
 };
 
 juce::Colour averageAround (const juce::Image& image, juce::Point<float> at, float scale, int radius = 1)
@@ -277,7 +278,7 @@ TEST_F (Meters, ReductionNeedleIsTheSameWhateverTheTickRate)
 {
     // The follower is exact for any step: 30 ticks of 16 ms land where 480 ticks of 1 ms do.
     processor.compressorGainReduction = 12.0f;
-    GainReductionMeter fine { processor, layout.meter };
+    GainReductionMeter fine { processor.meterView(), processor.outputMeterMode, layout.meter };
     fine.stopTimer();
 
     for (int i = 0; i < 30; ++i)
@@ -471,7 +472,7 @@ TEST_F (Meters, OutputMeterFollowsARealSignalThroughTheProcessor)
     strip.outputMeterMode = vu;
     strip.outputMeterSource = sourceIn;
 
-    GainReductionMeter meter { strip, layout.outputMeter };
+    GainReductionMeter meter { strip.meterView(), strip.outputMeterMode, layout.outputMeter };
     meter.stopTimer();
     const auto amplitude = linearFromDb (-18.0f) * std::sqrt (2.0f);
     harness.process (brannoval::test::sine (1000.0, harness.sampleRate, 48000, amplitude));
@@ -945,4 +946,72 @@ TEST (MetersInTheEditor, SitInTheirWindowsWithTheSourceControlBetweenThem)
 
     // The lamp sits centred in the gap, 36 units below the control's top.
     EXPECT_EQ (faceplate->getComponentAt (juce::Point<int> (1056, 123)), &source->innerButton);
+}
+
+namespace
+{
+/** Published values set by hand, with no processor behind them; each one distinct, so a needle that
+    reads another value's place shows it. */
+struct HandSetMeters
+{
+    std::atomic<float> compressorGainReduction { 6.0f };
+    std::atomic<float> limiterGainReduction { 3.0f };
+    std::atomic<float> inputRms { linearFromDb (-24.0f) };
+    std::atomic<float> outputRms { linearFromDb (-16.0f) };
+    std::atomic<float> inputPeak { linearFromDb (-12.0f) };
+    std::atomic<float> outputPeak { linearFromDb (-6.0f) };
+    MeterView::BandValues dynamicBandGain {};
+    MeterView::BandValues dynamicBandLevel {};
+    std::atomic<int> outputMeterSource { sourceOut };
+    std::atomic<int> outputMeterMode { dbfs };
+
+    MeterView view() const
+    {
+        return { compressorGainReduction, limiterGainReduction, inputRms, outputRms,
+                 inputPeak, outputPeak, dynamicBandGain, dynamicBandLevel, outputMeterSource };
+    }
+};
+} // namespace
+
+TEST (MeterView, EachNeedleShowsItsOwnValueFromAViewSetByHand)
+{
+    const auto layout = FaceplateLayout::parse (faceplateResources::layoutText());
+    const auto vuReference = layout.outputMeter.referenceDbfs;
+
+    struct Case
+    {
+        const char* name;
+        bool outputMeter;
+        int mode, source;
+        float needle, secondNeedle;
+    };
+
+    const Case cases[] = {
+        { "reduction: compressor and limiter", false, dbfs, sourceOut, 6.0f, 3.0f },
+        { "dBFS of the output peak", true, dbfs, sourceOut, -6.0f, -6.0f },
+        { "dBFS of the input peak", true, dbfs, sourceIn, -12.0f, -12.0f },
+        { "VU of the output", true, vu, sourceOut, -16.0f - vuReference, -16.0f - vuReference },
+        { "VU of the input", true, vu, sourceIn, -24.0f - vuReference, -24.0f - vuReference },
+    };
+
+    for (const auto& c : cases)
+    {
+        HandSetMeters published;
+        published.outputMeterMode = c.mode;
+        published.outputMeterSource = c.source;
+        GainReductionMeter meter { published.view(), published.outputMeterMode, c.outputMeter ? layout.outputMeter : layout.meter };
+        meter.stopTimer();
+
+        for (int tick = 0; tick < 300; ++tick)
+            meter.advance (0.016f);
+
+        EXPECT_NEAR (meter.needleValue(), c.needle, 0.01f) << c.name;
+        EXPECT_NEAR (meter.secondNeedleValue(), c.secondNeedle, 0.01f) << c.name;
+    }
+
+    HandSetMeters published;
+    ReductionRing compressorRing, limitRing;
+    limitRing.inverted = true;
+    EXPECT_EQ (compressorRing.publishedReductionDb (published.view()), 6.0f);
+    EXPECT_EQ (limitRing.publishedReductionDb (published.view()), 3.0f);
 }

@@ -84,7 +84,7 @@ protected:
     static float settle (ReductionRing& ring, const DruskStripAudioProcessor& p, float light = 1.0f)
     {
         for (int tick = 0; tick < 200; ++tick)
-            ring.update (p, light, { 0, 54, 1600, 720 });
+            ring.update (p.meterView(), light, { 0, 54, 1600, 720 });
 
         return ring.smoothed;
     }
@@ -137,9 +137,9 @@ TEST_F (Rings, FastRiseAndSlowFallAtTheTick)
     auto ring = compressorRing();
     processor.compressorGainReduction = 5.0f;
 
-    ring.update (processor, 1.0f, faceplateBounds);
+    ring.update (processor.meterView(), 1.0f, faceplateBounds);
     EXPECT_NEAR (ring.smoothed, 5.0f * riseFactor, 1.0e-4f);
-    ring.update (processor, 1.0f, faceplateBounds);
+    ring.update (processor.meterView(), 1.0f, faceplateBounds);
     EXPECT_NEAR (ring.smoothed, 5.0f * (1.0f - (1.0f - riseFactor) * (1.0f - riseFactor)), 1.0e-4f);
     EXPECT_GT (ring.smoothed / ring.maxDb, 0.2495f) << "the arc is up within two ticks";
 
@@ -148,7 +148,7 @@ TEST_F (Rings, FastRiseAndSlowFallAtTheTick)
 
     for (int tick = 1; tick <= 15; ++tick)
     {
-        ring.update (processor, 1.0f, faceplateBounds);
+        ring.update (processor.meterView(), 1.0f, faceplateBounds);
         EXPECT_NEAR (ring.smoothed, 5.0f * std::pow (fallKeep, static_cast<float> (tick)), 1.0e-4f) << "tick " << tick;
     }
 
@@ -160,23 +160,23 @@ TEST_F (Rings, RepaintsTheSquareAroundTheKnobOnlyWhenTheRingVisiblyChanges)
     auto ring = compressorRing();
     const juce::Rectangle<int> thresholdSquare { 755, 248, 80, 80 }; // 104 x 0.76 units around (794.98, 288.25)
 
-    EXPECT_EQ (ring.update (processor, 1.0f, faceplateBounds), thresholdSquare) << "the ring turns on";
-    EXPECT_TRUE (ring.update (processor, 1.0f, faceplateBounds).isEmpty()) << "nothing changed";
+    EXPECT_EQ (ring.update (processor.meterView(), 1.0f, faceplateBounds), thresholdSquare) << "the ring turns on";
+    EXPECT_TRUE (ring.update (processor.meterView(), 1.0f, faceplateBounds).isEmpty()) << "nothing changed";
 
     processor.compressorGainReduction = 0.02f / riseFactor * 0.99f;
-    EXPECT_TRUE (ring.update (processor, 1.0f, faceplateBounds).isEmpty()) << "a change of less than 0.02 dB";
+    EXPECT_TRUE (ring.update (processor.meterView(), 1.0f, faceplateBounds).isEmpty()) << "a change of less than 0.02 dB";
     EXPECT_GT (ring.smoothed, 0.0f) << "is still followed";
 
     processor.compressorGainReduction = 1.0f;
-    EXPECT_EQ (ring.update (processor, 1.0f, faceplateBounds), thresholdSquare);
+    EXPECT_EQ (ring.update (processor.meterView(), 1.0f, faceplateBounds), thresholdSquare);
 
     setParameter (processor, "compressorOn", 0.0f);
-    EXPECT_EQ (ring.update (processor, 1.0f, faceplateBounds), thresholdSquare) << "switching off";
+    EXPECT_EQ (ring.update (processor.meterView(), 1.0f, faceplateBounds), thresholdSquare) << "switching off";
     EXPECT_FALSE (ring.active);
 
     auto limit = limitRing();
     setParameter (processor, "limit", 0.5f);
-    EXPECT_EQ (limit.update (processor, 1.0f, faceplateBounds), juce::Rectangle<int> (1424, 390, 68, 68));
+    EXPECT_EQ (limit.update (processor.meterView(), 1.0f, faceplateBounds), juce::Rectangle<int> (1424, 390, 68, 68));
 
     // A knob at the faceplate's corner: the square is cut at the faceplate's edges.
     FaceplateLayout::Knob corner;
@@ -185,7 +185,7 @@ TEST_F (Rings, RepaintsTheSquareAroundTheKnobOnlyWhenTheRingVisiblyChanges)
     auto cornerRing = compressorRing();
     cornerRing.layoutKnob = &corner;
     setParameter (processor, "compressorOn", 1.0f);
-    EXPECT_EQ (cornerRing.update (processor, 1.0f, faceplateBounds), juce::Rectangle<int> (1564, 0, 36, 36));
+    EXPECT_EQ (cornerRing.update (processor.meterView(), 1.0f, faceplateBounds), juce::Rectangle<int> (1564, 0, 36, 36));
 }
 
 TEST_F (Rings, ARingIsRepaintedWhenItsArcGoesAndWhileItCreeps)
@@ -205,7 +205,7 @@ TEST_F (Rings, ARingIsRepaintedWhenItsArcGoesAndWhileItCreeps)
 
         for (int tick = 0; tick < 200 && arcWasDrawn; ++tick)
         {
-            const auto area = ring.update (processor, 1.0f, faceplateBounds);
+            const auto area = ring.update (processor.meterView(), 1.0f, faceplateBounds);
             arcWasDrawn = ring.smoothed / ring.maxDb > 0.004f;
 
             if (! arcWasDrawn)
@@ -224,7 +224,7 @@ TEST_F (Rings, ARingIsRepaintedWhenItsArcGoesAndWhileItCreeps)
         for (int tick = 0; tick < 100; ++tick)
         {
             published = 1.0f + 0.01f * static_cast<float> (tick + 1);
-            repaints += ring.update (processor, 1.0f, faceplateBounds).isEmpty() ? 0 : 1;
+            repaints += ring.update (processor.meterView(), 1.0f, faceplateBounds).isEmpty() ? 0 : 1;
         }
 
         EXPECT_GE (repaints, 30) << "a repaint at least every 0.03 dB of the 1 dB crept";
@@ -242,7 +242,7 @@ TEST_F (Rings, ARingWithoutItsKnobOrSwitchIsNeitherUpdatedNorDrawn)
 
     for (auto* ring : { &noKnob, &noSwitch })
     {
-        EXPECT_TRUE (ring->update (processor, 1.0f, faceplateBounds).isEmpty());
+        EXPECT_TRUE (ring->update (processor.meterView(), 1.0f, faceplateBounds).isEmpty());
         EXPECT_EQ (ring->smoothed, 0.0f);
         EXPECT_FALSE (ring->active);
     }
