@@ -42,7 +42,6 @@ struct StereoFirstOrder
         Lanes b0 { 1.0, 1.0 }, b1 {}, a1 {};
     };
 
-    void setCoefficients (double newB0, double newB1, double newA1) noexcept { coefficients.set (newB0, newB1, newA1); }
     void setLowPass (double frequencyHz, double sampleRate) noexcept { coefficients.setLowPass (frequencyHz, sampleRate); }
     void setHighPass (double frequencyHz, double sampleRate) noexcept { coefficients.setHighPass (frequencyHz, sampleRate); }
 
