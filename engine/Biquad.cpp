@@ -1,5 +1,7 @@
 #include "engine/Biquad.h"
 
+#include "engine/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +43,7 @@ BiquadCoefficients BiquadCoefficients::bandPass (double omega, double q) noexcep
 
 BiquadCoefficients BiquadCoefficients::lowShelf (double gainDb, double q, double omega) noexcept
 {
-    const auto a = std::pow (10.0, gainDb / 40.0);
+    const auto a = decibelsToGain (gainDb / 2.0); // 10^(dB / 40): halving is exact
     const auto beta = 2.0 * std::sqrt (a) * std::sin (omega) / (2.0 * q);
     const auto k = std::cos (omega);
 
@@ -55,7 +57,7 @@ BiquadCoefficients BiquadCoefficients::lowShelf (double gainDb, double q, double
 
 BiquadCoefficients BiquadCoefficients::highShelf (double gainDb, double q, double omega) noexcept
 {
-    const auto a = std::pow (10.0, gainDb / 40.0);
+    const auto a = decibelsToGain (gainDb / 2.0); // 10^(dB / 40): halving is exact
     const auto beta = 2.0 * std::sqrt (a) * std::sin (omega) / (2.0 * q);
     const auto k = std::cos (omega);
 
@@ -69,7 +71,7 @@ BiquadCoefficients BiquadCoefficients::highShelf (double gainDb, double q, doubl
 
 BiquadCoefficients BiquadCoefficients::matchedBell (double gainDb, double q, double omega) noexcept
 {
-    const auto g = std::pow (10.0, gainDb / 20.0);
+    const auto g = decibelsToGain (gainDb);
     const auto zeta = 1.0 / (2.0 * q * std::sqrt (g));
 
     const auto ringing = zeta <= 1.0 ? std::cos (std::sqrt (1.0 - zeta * zeta) * omega)
@@ -110,7 +112,7 @@ BiquadCoefficients BiquadCoefficients::matchedBell (double gainDb, double q, dou
 
 BiquadCoefficients BiquadCoefficients::firstOrderHighShelf (double gainDb, double cornerHz, double sampleRate) noexcept
 {
-    const auto g = std::pow (10.0, gainDb / 20.0);
+    const auto g = decibelsToGain (gainDb);
     const auto cornerOmega = 2.0 * pi * std::min (0.45 * sampleRate, cornerHz);
     const auto nyquistOmega = pi * sampleRate;
     const auto d = std::cos (cornerOmega / sampleRate);
