@@ -1,5 +1,6 @@
 #include "engine/Biquad.h"
 
+#include "engine/CookbookDesigns.h"
 #include "engine/Decibels.h"
 
 #include <algorithm>
@@ -17,22 +18,21 @@ namespace
     {
         return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
     }
+
+    BiquadCoefficients normalised (const cookbook::Design& d) noexcept
+    {
+        return normalised (d.b0, d.b1, d.b2, d.a0, d.a1, d.a2);
+    }
 } // namespace
 
 BiquadCoefficients BiquadCoefficients::highPass (double omega) noexcept
 {
-    const auto c = std::cos (omega);
-    const auto alpha = std::sin (omega) / twiceButterworthQ;
-    const auto a0 = 1.0 + alpha;
-    return { (1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    return normalised (cookbook::highPass (std::cos (omega), std::sin (omega) / twiceButterworthQ));
 }
 
 BiquadCoefficients BiquadCoefficients::lowPass (double omega) noexcept
 {
-    const auto c = std::cos (omega);
-    const auto alpha = std::sin (omega) / twiceButterworthQ;
-    const auto a0 = 1.0 + alpha;
-    return { (1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    return normalised (cookbook::lowPass (std::cos (omega), std::sin (omega) / twiceButterworthQ));
 }
 
 BiquadCoefficients BiquadCoefficients::bandPass (double omega, double q) noexcept
