@@ -2,6 +2,7 @@
 
 #include "editor/FaceplateResources.h"
 #include "editor/FaceplateWidgets.h"
+#include "engine/ApproximatelyEqual.h"
 
 #include <BinaryData.h>
 
@@ -125,7 +126,7 @@ void ChromeSwitch::timerCallback()
 
 bool ChromeSwitch::leverAtRest() const
 {
-    return faceplateMaths::approximatelyEqual (leverPosition, leverTarget());
+    return brannoval::approximatelyEqual (leverPosition, leverTarget());
 }
 
 void ChromeSwitch::advanceLever()

@@ -2,10 +2,10 @@
 
 #include "editor/FaceplateWidgets.h"
 #include "editor/LiveModifiers.h"
+#include "engine/ApproximatelyEqual.h"
 #include "engine/NumberText.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -17,16 +17,6 @@ constexpr float levelRepaintDb = 0.2f;
 constexpr float thresholdOffDb = -0.05f;
 constexpr int thresholdShown = 1;
 constexpr int gainShown = -1;
-
-/** Equal within the smallest normal float or one epsilon relative to the larger magnitude. */
-bool nearlyEqual (float a, float b)
-{
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-
-    const auto difference = std::abs (a - b);
-    return difference <= std::numeric_limits<float>::min() || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
-}
 
 juce::Rectangle<int> enclosingIntegerRectangle (juce::Rectangle<float> r)
 {
@@ -123,7 +113,7 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
         repaintOn (faceplate, KnobRing::ringSquare (*layoutKnob));
 
     const auto threshold = thresholdParameter->getValue();
-    const auto thresholdChanged = ! nearlyEqual (threshold, lastThreshold);
+    const auto thresholdChanged = ! brannoval::approximatelyEqual (threshold, lastThreshold);
     const auto changed = dynamic != lastDynamic || thresholdChanged;
     // Outside a THRESH drag the gain change shows only through the ring's cut, repainted above.
     const auto readoutChanged = std::abs (gain - lastGain) > gainRepaintDb || std::abs (detectorLevelDb - lastLevel) > levelRepaintDb;

@@ -65,17 +65,6 @@ private:
 
 namespace faceplateMaths
 {
-/** True when two values agree to a float's precision: within the smallest normal float, or within one
-    epsilon relative to the larger magnitude. Non-finite values agree only when they are identical. */
-inline bool approximatelyEqual (float a, float b) noexcept
-{
-    if (! (std::isfinite (a) && std::isfinite (b)))
-        return a == b;
-
-    const auto difference = std::abs (a - b);
-    return difference <= std::numeric_limits<float>::min() || difference <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
-}
-
 /** An opacity 0..1 as a colour's alpha byte, clamped, rounded to the nearest step. */
 inline juce::uint8 alphaByte (float alpha) noexcept
 {

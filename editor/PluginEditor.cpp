@@ -4,6 +4,7 @@
 #include "editor/FaceplateResources.h"
 #include "editor/MeterSourceButton.h"
 #include "editor/WindowSize.h"
+#include "engine/ApproximatelyEqual.h"
 
 #include <BinaryData.h>
 
@@ -294,7 +295,7 @@ void DruskStripAudioProcessorEditor::updatePanelLight()
 {
     const auto target = masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
 
-    if (faceplateMaths::approximatelyEqual (panelLight, target))
+    if (brannoval::approximatelyEqual (panelLight, target))
         return;
 
     panelLight += (target - panelLight) * panelFadePerTick;
@@ -315,7 +316,7 @@ void DruskStripAudioProcessorEditor::shareLightWithLamps()
 
     for (auto* meter : { reductionMeter.get(), levelMeter.get() })
     {
-        if (meter != nullptr && ! faceplateMaths::approximatelyEqual (meter->light, panelLight))
+        if (meter != nullptr && ! brannoval::approximatelyEqual (meter->light, panelLight))
         {
             meter->light = panelLight;
             meter->repaint();

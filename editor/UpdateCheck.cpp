@@ -1,5 +1,6 @@
 #include "editor/UpdateCheck.h"
 
+#include "state/LeadingInteger.h"
 #include "state/StrictUtf8.h"
 #include "state/UntrustedFile.h"
 #include "state/UserFolders.h"
@@ -42,29 +43,6 @@ juce::String decodeAnswer (const UpdateCheckFetch::Answer& answer)
         return {};
 
     return juce::String::createStringFromData (answer.body.getData(), static_cast<int> (size));
-}
-
-// The leading decimal integer after optional blanks and a sign; 0 without digits. Saturates instead of
-// overflowing: the cache file is shared with other processes and may hold anything.
-juce::int64 leadingInteger (const juce::String& text)
-{
-    auto rest = text.trimStart();
-    const auto negative = rest.startsWithChar ('-');
-
-    if (negative || rest.startsWithChar ('+'))
-        rest = rest.substring (1);
-
-    juce::uint64 magnitude = 0;
-    constexpr auto limit = static_cast<juce::uint64> (std::numeric_limits<juce::int64>::max());
-
-    for (auto character = rest.getCharPointer(); juce::CharacterFunctions::isDigit (*character); ++character)
-    {
-        const auto digit = static_cast<juce::uint64> (*character - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-    }
-
-    const auto value = static_cast<juce::int64> (magnitude);
-    return negative ? -value : value;
 }
 
 // A version field's value as its digits without leading zeros; a field without digits is "0".
@@ -167,7 +145,7 @@ bool UpdateCheck::readFreshCache (const juce::File& file, juce::String& text, ju
     constexpr size_t maxCacheBytes = 64 * 1024;
     const auto content = brannoval::state::readUntrustedText (file, maxCacheBytes).value_or (juce::String());
     const auto lineFeed = content.indexOfChar ('\n');
-    const auto stamp = leadingInteger (lineFeed < 0 ? content : content.substring (0, lineFeed));
+    const auto stamp = brannoval::state::leadingInteger (lineFeed < 0 ? content : content.substring (0, lineFeed));
 
     text = lineFeed < 0 ? juce::String() : content.substring (lineFeed + 1);
 

@@ -1,5 +1,8 @@
 #include "engine/Biquad.h"
 
+#include "engine/CookbookDesigns.h"
+#include "engine/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,22 +18,21 @@ namespace
     {
         return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
     }
+
+    BiquadCoefficients normalised (const cookbook::Design& d) noexcept
+    {
+        return normalised (d.b0, d.b1, d.b2, d.a0, d.a1, d.a2);
+    }
 } // namespace
 
 BiquadCoefficients BiquadCoefficients::highPass (double omega) noexcept
 {
-    const auto c = std::cos (omega);
-    const auto alpha = std::sin (omega) / twiceButterworthQ;
-    const auto a0 = 1.0 + alpha;
-    return { (1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    return normalised (cookbook::highPass (std::cos (omega), std::sin (omega) / twiceButterworthQ));
 }
 
 BiquadCoefficients BiquadCoefficients::lowPass (double omega) noexcept
 {
-    const auto c = std::cos (omega);
-    const auto alpha = std::sin (omega) / twiceButterworthQ;
-    const auto a0 = 1.0 + alpha;
-    return { (1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    return normalised (cookbook::lowPass (std::cos (omega), std::sin (omega) / twiceButterworthQ));
 }
 
 BiquadCoefficients BiquadCoefficients::bandPass (double omega, double q) noexcept
@@ -41,7 +43,7 @@ BiquadCoefficients BiquadCoefficients::bandPass (double omega, double q) noexcep
 
 BiquadCoefficients BiquadCoefficients::lowShelf (double gainDb, double q, double omega) noexcept
 {
-    const auto a = std::pow (10.0, gainDb / 40.0);
+    const auto a = decibelsToGain (gainDb / 2.0); // 10^(dB / 40): halving is exact
     const auto beta = 2.0 * std::sqrt (a) * std::sin (omega) / (2.0 * q);
     const auto k = std::cos (omega);
 
@@ -55,7 +57,7 @@ BiquadCoefficients BiquadCoefficients::lowShelf (double gainDb, double q, double
 
 BiquadCoefficients BiquadCoefficients::highShelf (double gainDb, double q, double omega) noexcept
 {
-    const auto a = std::pow (10.0, gainDb / 40.0);
+    const auto a = decibelsToGain (gainDb / 2.0); // 10^(dB / 40): halving is exact
     const auto beta = 2.0 * std::sqrt (a) * std::sin (omega) / (2.0 * q);
     const auto k = std::cos (omega);
 
@@ -69,7 +71,7 @@ BiquadCoefficients BiquadCoefficients::highShelf (double gainDb, double q, doubl
 
 BiquadCoefficients BiquadCoefficients::matchedBell (double gainDb, double q, double omega) noexcept
 {
-    const auto g = std::pow (10.0, gainDb / 20.0);
+    const auto g = decibelsToGain (gainDb);
     const auto zeta = 1.0 / (2.0 * q * std::sqrt (g));
 
     const auto ringing = zeta <= 1.0 ? std::cos (std::sqrt (1.0 - zeta * zeta) * omega)
@@ -110,7 +112,7 @@ BiquadCoefficients BiquadCoefficients::matchedBell (double gainDb, double q, dou
 
 BiquadCoefficients BiquadCoefficients::firstOrderHighShelf (double gainDb, double cornerHz, double sampleRate) noexcept
 {
-    const auto g = std::pow (10.0, gainDb / 20.0);
+    const auto g = decibelsToGain (gainDb);
     const auto cornerOmega = 2.0 * pi * std::min (0.45 * sampleRate, cornerHz);
     const auto nyquistOmega = pi * sampleRate;
     const auto d = std::cos (cornerOmega / sampleRate);

@@ -1,5 +1,7 @@
 #include "engine/Limiter.h"
 
+#include "engine/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,7 +29,7 @@ namespace
         if (gain <= 0.0f)
             return largestReductionDb;
 
-        return -std::max (20.0f * std::log10 (gain), -largestReductionDb);
+        return -std::max (gainToDecibels (gain), -largestReductionDb);
     }
 } // namespace
 

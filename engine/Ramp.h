@@ -1,26 +1,11 @@
 #pragma once
 
-#include <algorithm>
+#include "engine/ApproximatelyEqual.h"
+
 #include <cmath>
-#include <limits>
 
 namespace brannoval
 {
-
-/** True when two targets are the same for a ramp: equal within a relative tolerance of one float
-    epsilon of the larger magnitude, or within the smallest normal float of each other. */
-inline bool sameRampTarget (float a, float b) noexcept
-{
-    if (std::isinf (a) || std::isinf (b))
-        return a == b;
-
-    const auto difference = std::abs (a - b);
-
-    if (difference <= std::numeric_limits<float>::min())
-        return true;
-
-    return difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-}
 
 /** A per-sample value smoother that glides to its target in a fixed number of samples, either by
     equal additions (Linear) or by equal ratios (Multiplicative, for frequencies and Q). */
@@ -39,7 +24,7 @@ public:
 
     void setTarget (float newTarget) noexcept
     {
-        if (sameRampTarget (newTarget, target))
+        if (approximatelyEqual (newTarget, target))
             return;
 
         if (length <= 0)
@@ -96,8 +81,6 @@ public:
 
     float getCurrentValue() const noexcept { return current; }
     float getTargetValue() const noexcept { return target; }
-    int getCountdown() const noexcept { return countdown; }
-    int getLength() const noexcept { return length; }
 
     bool isIdle() const noexcept { return countdown <= 0; }
     bool isFullyOff() const noexcept { return isIdle() && target <= 0.0f; }

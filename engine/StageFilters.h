@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CookbookDesigns.h"
 #include "engine/StereoLanes.h"
 
 #include <cmath>
@@ -42,7 +43,6 @@ struct StereoFirstOrder
         Lanes b0 { 1.0, 1.0 }, b1 {}, a1 {};
     };
 
-    void setCoefficients (double newB0, double newB1, double newA1) noexcept { coefficients.set (newB0, newB1, newA1); }
     void setLowPass (double frequencyHz, double sampleRate) noexcept { coefficients.setLowPass (frequencyHz, sampleRate); }
     void setHighPass (double frequencyHz, double sampleRate) noexcept { coefficients.setHighPass (frequencyHz, sampleRate); }
 
@@ -85,29 +85,19 @@ struct StereoBiquad
             a2 = lanes::broadcast (newA2);
         }
 
-        /** High-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
-        void setHighPassFrom (double cosine, double alpha) noexcept
+        /** A cookbook design, normalised by multiplying with 1 / a0. */
+        void set (const cookbook::Design& design) noexcept
         {
-            const auto norm = 1.0 / (1.0 + alpha);
-            set ((1.0 + cosine) * 0.5 * norm, -(1.0 + cosine) * norm, (1.0 + cosine) * 0.5 * norm,
-                 -2.0 * cosine * norm, (1.0 - alpha) * norm);
+            const auto norm = 1.0 / design.a0;
+            set (design.b0 * norm, design.b1 * norm, design.b2 * norm, design.a1 * norm, design.a2 * norm);
         }
 
-        /** Low-pass from the cosine of omega and alpha = sin(omega) / (2 Q). */
-        void setLowPassFrom (double cosine, double alpha) noexcept
-        {
-            const auto norm = 1.0 / (1.0 + alpha);
-            set ((1.0 - cosine) * 0.5 * norm, (1.0 - cosine) * norm, (1.0 - cosine) * 0.5 * norm,
-                 -2.0 * cosine * norm, (1.0 - alpha) * norm);
-        }
+        void setHighPassFrom (double cosine, double alpha) noexcept { set (cookbook::highPass (cosine, alpha)); }
+        void setLowPassFrom (double cosine, double alpha) noexcept { set (cookbook::lowPass (cosine, alpha)); }
 
-        /** Peaking filter from the cosine of omega, alpha = sin(omega) / (2 Q) and the amplitude
-            A = 10^(gain / 40) with its inverse. */
         void setPeakFrom (double cosine, double alpha, double amplitude, double inverseAmplitude) noexcept
         {
-            const auto norm = 1.0 / (1.0 + alpha * inverseAmplitude);
-            set ((1.0 + alpha * amplitude) * norm, -2.0 * cosine * norm, (1.0 - alpha * amplitude) * norm,
-                 -2.0 * cosine * norm, (1.0 - alpha * inverseAmplitude) * norm);
+            set (cookbook::peak (cosine, alpha, amplitude, inverseAmplitude));
         }
 
         Lanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};

@@ -28,14 +28,12 @@ namespace brannoval
 /** Two doubles worked on together: the two channels of a stereo pair in one vector register. A
     mono signal runs in both lanes. */
 using Lanes = double __attribute__ ((vector_size (16)));
-using LaneBits = std::int64_t __attribute__ ((vector_size (16)));
 using FloatLanes = float __attribute__ ((vector_size (8)));
 
 /** Four doubles: the stereo pairs of two neighbouring samples, for the work that does not depend
     on the sample before. Where the processor has no four-wide registers it runs as two pairs. */
 using Quads = double __attribute__ ((vector_size (32)));
 using QuadBits = std::int64_t __attribute__ ((vector_size (32)));
-using FloatQuads = float __attribute__ ((vector_size (16)));
 
 namespace lanes
 {

@@ -78,9 +78,9 @@ public:
         tapeOnEnd across it. */
     void process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd) noexcept;
 
-    const Settings& getCurrent() const noexcept { return current; }
-
 private:
+    friend struct TapeModelInspection; // the tests read the gliding voicing
+
     /** The inputs each group of coefficients was last designed from: a group is redesigned only
         when one of them moved, and the angles of the filters follow their frequencies in small steps. */
     struct DesignedFrom

@@ -1,6 +1,7 @@
 #include "state/StateXml.h"
 
 #include "engine/NumberText.h"
+#include "state/LeadingInteger.h"
 
 #include <cmath>
 #include <limits>
@@ -147,23 +148,9 @@ int storedVersion (const juce::XmlElement& element)
     if (! element.hasAttribute (stateVersionId.toString()))
         return 1;
 
-    auto text = element.getStringAttribute (stateVersionId).getCharPointer();
-    text.incrementToEndOfWhitespace();
-
-    bool negative = false;
-
-    if (*text == '-' || *text == '+')
-        negative = (text.getAndAdvance() == '-');
-
-    long long magnitude = 0;
-
-    for (auto c = *text; c >= '0' && c <= '9'; c = *++text)
-        magnitude = std::min (magnitude * 10 + (c - '0'), static_cast<long long> (std::numeric_limits<int>::max()) + 1);
-
-    const auto version = negative ? -magnitude : magnitude;
-    return static_cast<int> (juce::jlimit (static_cast<long long> (std::numeric_limits<int>::min()),
-                                           static_cast<long long> (std::numeric_limits<int>::max()),
-                                           version));
+    return static_cast<int> (juce::jlimit (static_cast<juce::int64> (std::numeric_limits<int>::min()),
+                                           static_cast<juce::int64> (std::numeric_limits<int>::max()),
+                                           leadingInteger (element.getStringAttribute (stateVersionId))));
 }
 
 void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const Migration& migrate,

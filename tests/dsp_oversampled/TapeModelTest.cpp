@@ -10,6 +10,15 @@
 #include <complex>
 #include <cstdint>
 
+namespace brannoval
+{
+/** The voicing a tape model has glided to so far. */
+struct TapeModelInspection
+{
+    static const TapeModel::Settings& currentOf (const TapeModel& tape) noexcept { return tape.current; }
+};
+} // namespace brannoval
+
 namespace brannoval::test
 {
 namespace
@@ -516,7 +525,7 @@ namespace
             samplesDone = until;
 
             const auto remaining = std::exp (-seconds / 0.025);
-            const auto& now = tape.getCurrent();
+            const auto& now = TapeModelInspection::currentOf (tape);
             EXPECT_NEAR (std::log (now[TapeModel::bumpFrequency] / 30.0), std::log (55.0 / 30.0) * remaining, 0.01 * std::log (55.0 / 30.0) * remaining);
             EXPECT_NEAR (now[TapeModel::driveDb] - 18.0, (-12.0 - 18.0) * remaining, 0.01 * 30.0 * remaining);
         }

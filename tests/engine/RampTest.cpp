@@ -7,6 +7,26 @@ namespace
 using brannoval::LinearRamp;
 using brannoval::MultiplicativeRamp;
 
+/** Samples a ramp still has to go, counted on a copy of it. */
+template<typename AnyRamp>
+int countdownOf (AnyRamp ramp)
+{
+    auto samples = 0;
+
+    for (; ! ramp.isIdle(); ++samples)
+        ramp.getNextValue();
+
+    return samples;
+}
+
+/** The ramp's length: the samples a fresh glide to a new target takes. */
+template<typename AnyRamp>
+int lengthOf (AnyRamp ramp)
+{
+    ramp.setTarget (ramp.getTargetValue() + 1.0f);
+    return countdownOf (ramp);
+}
+
 TEST (Ramp, LengthIsWholeSamplesOfTheDoubleProduct)
 {
     // 0.02 s at 48 kHz is 960 samples; a float constant would give 959.
@@ -23,7 +43,7 @@ TEST (Ramp, LengthIsWholeSamplesOfTheDoubleProduct)
     {
         LinearRamp ramp;
         ramp.setLength (seconds, rate);
-        EXPECT_EQ (ramp.getLength(), samples) << seconds << " s at " << rate;
+        EXPECT_EQ (lengthOf (ramp), samples) << seconds << " s at " << rate;
     }
 }
 
@@ -60,13 +80,13 @@ TEST (Ramp, SameTargetDoesNotRestartButANewOneRestartsTheFullLength)
     ramp.setTarget (1.0f);
     ramp.advance (10);
     ramp.setTarget (1.0f);
-    EXPECT_EQ (ramp.getCountdown(), 38);
+    EXPECT_EQ (countdownOf (ramp), 38);
 
     ramp.setTarget (1.0f + 1.0e-8f); // within float precision of the present target
-    EXPECT_EQ (ramp.getCountdown(), 38);
+    EXPECT_EQ (countdownOf (ramp), 38);
 
     ramp.setTarget (0.5f);
-    EXPECT_EQ (ramp.getCountdown(), 48);
+    EXPECT_EQ (countdownOf (ramp), 48);
 }
 
 TEST (Ramp, ZeroLengthFollowsItsTargetAtOnce)
