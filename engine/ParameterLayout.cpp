@@ -3,9 +3,38 @@
 
 namespace
 {
-using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
 using brannoval::Param;
+
+// Each parameter is made into its own slot, whatever order it is made in; the layout takes them in
+// the order of `Param`, which is the order hosts see.
+class ParameterSlots
+{
+public:
+    void add (Param id, std::unique_ptr<juce::RangedAudioParameter> parameter)
+    {
+        auto& slot = slots[static_cast<size_t> (id)];
+        jassert (slot == nullptr);
+        slot = std::move (parameter);
+    }
+
+    juce::AudioProcessorValueTreeState::ParameterLayout inHostOrder()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+        for (auto& slot : slots)
+        {
+            jassert (slot != nullptr);
+            layout.add (std::move (slot));
+        }
+
+        return layout;
+    }
+
+private:
+    std::array<std::unique_ptr<juce::RangedAudioParameter>, brannoval::numParameters> slots;
+};
+
+using Layout = ParameterSlots;
 
 juce::ParameterID parameterId (Param parameter)
 {
@@ -14,7 +43,7 @@ juce::ParameterID parameterId (Param parameter)
 
 void addSwitch (Layout& layout, Param id, const juce::String& name, bool defaultOn)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (parameterId (id), name, defaultOn));
+    layout.add (id, std::make_unique<juce::AudioParameterBool> (parameterId (id), name, defaultOn));
 }
 
 void addFloat (Layout& layout, Param id, const juce::String& name, juce::NormalisableRange<float> range,
@@ -26,17 +55,17 @@ void addFloat (Layout& layout, Param id, const juce::String& name, juce::Normali
         attributes = attributes.withStringFromValueFunction ([text = std::move (text)] (float value, int)
                                                              { return text (value); });
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, std::move (range), defaultValue, attributes));
+    layout.add (id, std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, std::move (range), defaultValue, attributes));
 }
 
 // The framework's text: as many decimals as the step has, cut to the length the host asks for.
 void addPlainParameter (Layout& layout, Param id, const juce::String& name, const juce::String& label,
                         float start, float end, float defaultValue, float step)
 {
-    layout.add (std::make_unique<juce::AudioParameterFloat> (parameterId (id), name,
-                                                             juce::NormalisableRange<float> (start, end, step, 1.0f),
-                                                             defaultValue,
-                                                             juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (brannoval::formatPlain (step))));
+    layout.add (id, std::make_unique<juce::AudioParameterFloat> (parameterId (id), name,
+                                                                 juce::NormalisableRange<float> (start, end, step, 1.0f),
+                                                                 defaultValue,
+                                                                 juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (brannoval::formatPlain (step))));
 }
 
 // A continuous position over a value table; its text reads the table at that position.
@@ -119,8 +148,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout DruskStripAudioProcessor::cr
     addFloat (layout, Param::lowMidQ, "Low Mid Q", qRange(), 0.8f, "Q", formatQ);
     addFloat (layout, Param::highMidQ, "High Mid Q", qRange(), 0.8f, "Q", formatQ);
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (parameterId (Param::transientPosition), "Transient Position",
-                                                              juce::StringArray { "Pre", "Post" }, 1));
+    layout.add (Param::transientPosition, std::make_unique<juce::AudioParameterChoice> (parameterId (Param::transientPosition), "Transient Position",
+                                                                                        juce::StringArray { "Pre", "Post" }, 1));
 
     struct DynamicBandRow
     {
@@ -149,5 +178,5 @@ juce::AudioProcessorValueTreeState::ParameterLayout DruskStripAudioProcessor::cr
     addPlainParameter (layout, Param::tapeBias, "Tape Bias", "%", -100.0f, 100.0f, 0.0f, 1.0f);
     addFloat (layout, Param::width, "Width", widthRange(), 100.0f, "%", formatWidth);
 
-    return layout;
+    return layout.inHostOrder();
 }
