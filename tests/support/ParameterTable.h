@@ -64,5 +64,4 @@ inline const ParameterRow hostOrder[] {
     { "width", "Width", "%", "100 %", 100.0f },
 };
 
-
 } // namespace brannoval::test
