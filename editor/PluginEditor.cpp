@@ -5,20 +5,36 @@
 #include "editor/MeterSourceButton.h"
 #include "editor/WindowSize.h"
 #include "engine/ApproximatelyEqual.h"
+#include "engine/ParameterIds.h"
 
 #include <BinaryData.h>
 
 namespace
 {
 const juce::Colour groundColour { 0xff1c262e };
+const juce::String serialNumber { "QJV00072" };
 constexpr int tooltipDelayMs = 700;
 constexpr int editorTickMs = 33;
 constexpr float panelFadePerTick = 0.3f;
 constexpr float panelFadeSnap = 0.01f;
 constexpr float dynamicBandFullCutDb = 12.0f;
 constexpr int knobPopupHoverTimeoutMs = 1500;
-const std::array<const char*, 4> dynamicBandNames { "low", "lowMid", "highMid", "high" };
-const std::array<const char*, 4> dynamicBandGainKnobs { "lowGain", "lowMidGain", "highMidGain", "highShelfGain" };
+using brannoval::idOf;
+using brannoval::Param;
+
+struct DynamicBandIds
+{
+    Param dynamic;
+    Param threshold;
+    Param gainKnob;
+};
+
+const std::array<DynamicBandIds, 4> dynamicBandIds { {
+    { Param::lowDynamic, Param::lowDynamicThreshold, Param::lowGain },
+    { Param::lowMidDynamic, Param::lowMidDynamicThreshold, Param::lowMidGain },
+    { Param::highMidDynamic, Param::highMidDynamicThreshold, Param::highMidGain },
+    { Param::highDynamic, Param::highDynamicThreshold, Param::highShelfGain },
+} };
 
 juce::Rectangle<int> nearestIntegerRectangle (float x, float y, float width, float height)
 {
@@ -31,7 +47,7 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     processorRef (processorToShow),
     layout (FaceplateLayout::parse (faceplateResources::layoutText())),
     faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
-    legend ("SERIAL QJV00072", faceplateResources::makeTypeface()),
+    legend ("SERIAL " + serialNumber, faceplateResources::makeTypeface()),
     tooltipWindow (this, tooltipDelayMs),
     updateNotice (faceplateResources::makeTypeface(), processorToShow.sharedUpdateCheck->check.get()),
     presetBar (processorToShow.presetManager, faceplateResources::makeTypeface())
@@ -64,7 +80,7 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     faceplate.addAndMakeVisible (updateNotice);
 
     presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
-    presetBar.versionLine = "Version " JucePlugin_VersionString " (QJV00072)";
+    presetBar.versionLine = "Version " JucePlugin_VersionString " (" + serialNumber + ")";
     // The faceplate's own shortcut tips go after the bar's general ones, then the section help.
     for (auto& tip : faceplateHelp::productTips())
         presetBar.tips.push_back (std::move (tip));
@@ -122,16 +138,16 @@ void DruskStripAudioProcessorEditor::addDynamicBands()
     {
         auto& band = dynamicBands[i];
         const auto bandIndex = static_cast<int> (i);
-        band.dynamicParameter = processorRef.apvts.getParameter (dynamicBandNames[i] + juce::String ("Dynamic"));
-        band.thresholdParameter = processorRef.apvts.getParameter (dynamicBandNames[i] + juce::String ("DynamicThreshold"));
+        band.dynamicParameter = processorRef.apvts.getParameter (idOf (dynamicBandIds[i].dynamic));
+        band.thresholdParameter = processorRef.apvts.getParameter (idOf (dynamicBandIds[i].threshold));
 
         for (const auto& entry : layout.knobs)
-            if (entry.param == dynamicBandGainKnobs[i])
+            if (entry.param == idOf (dynamicBandIds[i].gainKnob))
                 band.layoutKnob = &entry;
 
         for (auto& knob : knobs)
         {
-            if (knob->getName() != dynamicBandGainKnobs[i])
+            if (knob->getName() != idOf (dynamicBandIds[i].gainKnob))
                 continue;
 
             knob->alternateParameter = band.thresholdParameter;
@@ -225,16 +241,16 @@ void DruskStripAudioProcessorEditor::addLeverSwitches()
 
 void DruskStripAudioProcessorEditor::addReductionRings()
 {
-    rings[0].enableParameter = processorRef.apvts.getParameter ("compressorOn");
-    rings[1].enableParameter = processorRef.apvts.getParameter ("limit");
+    rings[0].enableParameter = processorRef.apvts.getParameter (idOf (Param::compressorOn));
+    rings[1].enableParameter = processorRef.apvts.getParameter (idOf (Param::limit));
     rings[1].inverted = true;
     rings[1].maxDb = 12.0f;
 
     for (const auto& entry : layout.knobs)
     {
-        if (entry.param == "compressorThreshold")
+        if (entry.param == idOf (Param::compressorThreshold))
             rings[0].layoutKnob = &entry;
-        else if (entry.param == "limit")
+        else if (entry.param == idOf (Param::limit))
             rings[1].layoutKnob = &entry;
     }
 
@@ -261,7 +277,7 @@ void DruskStripAudioProcessorEditor::paintReductionRings (juce::Graphics& g)
 
 void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()
 {
-    masterBypassValue = processorRef.apvts.getRawParameterValue ("masterBypass");
+    masterBypassValue = processorRef.apvts.getRawParameterValue (idOf (Param::masterBypass));
     // A new editor shows the light as it is, without fading in.
     panelLight = masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
     shareLightWithLamps();

@@ -2,6 +2,8 @@
 
 #include "engine/FastMath.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +49,7 @@ void BandDetector::followBand (float bandFrequencyHz, float bandQ) noexcept
 
     const auto f = static_cast<double> (bandFrequencyHz);
     const auto centreHz = f < lowestBandPassHz ? lowestBandPassHz : std::min (f, 0.45 * sampleRate);
-    const auto omega = 2.0 * 3.141592653589793238 * centreHz / sampleRate;
+    const auto omega = juce::MathConstants<double>::twoPi * centreHz / sampleRate;
     bandPass = BiquadCoefficients::bandPass (omega, std::max (static_cast<double> (bandQ), lowestBandPassQ));
     designedFrequency = bandFrequencyHz;
     designedQ = bandQ;

@@ -3,6 +3,8 @@
 #include "engine/CookbookDesigns.h"
 #include "engine/Decibels.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,7 @@ namespace brannoval
 
 namespace
 {
-    constexpr double pi = 3.141592653589793238;
+    constexpr double pi = juce::MathConstants<double>::pi;
     constexpr double twiceButterworthQ = 1.4142136;
 
     BiquadCoefficients normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept

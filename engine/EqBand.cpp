@@ -1,6 +1,8 @@
 #include "engine/EqBand.h"
 #include "engine/ValueTexts.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -106,7 +108,7 @@ void EqBand::design (float frequencyHz, float gainDb, float shapeValue, float qV
 {
     const auto f = static_cast<double> (frequencyHz);
     const auto designHz = f < lowestDesignHz ? lowestDesignHz : std::min (f, 0.45 * sampleRate);
-    const auto omega = 2.0 * 3.141592653589793238 * designHz / sampleRate;
+    const auto omega = juce::MathConstants<double>::twoPi * designHz / sampleRate;
     const auto g = static_cast<double> (gainDb);
 
     if (index == 1 || index == 2)

@@ -6,7 +6,8 @@
 namespace brannoval
 {
 
-/** The parameters as the engine addresses them: one raw value cell per parameter, looked up once. */
+/** The parameters in the order hosts see them; the engine addresses each by its raw value cell, looked
+    up once. */
 enum class Param : size_t
 {
     transientOn,
@@ -14,10 +15,8 @@ enum class Param : size_t
     eqOn,
     compressorOn,
     tapeOn,
-    tapeMix,
-    width,
-    compressorMode,
     masterBypass,
+    compressorMode,
     punch,
     sustain,
     lowCut,
@@ -37,25 +36,27 @@ enum class Param : size_t
     tapeType,
     tapeSaturation,
     wowFlutter,
+    tapeMix,
     outputGain,
     inputGain,
     lowShape,
+    highShape,
     lowMidQ,
     highMidQ,
-    highShape,
     transientPosition,
     lowDynamic,
-    lowMidDynamic,
-    highMidDynamic,
-    highDynamic,
     lowDynamicThreshold,
+    lowMidDynamic,
     lowMidDynamicThreshold,
+    highMidDynamic,
     highMidDynamicThreshold,
+    highDynamic,
     highDynamicThreshold,
     compressorRatio,
     compressorMix,
     limit,
     tapeBias,
+    width,
     count
 };
 
@@ -64,13 +65,13 @@ inline constexpr size_t numParameters = static_cast<size_t> (Param::count);
 /** Parameter IDs in the order of `Param`. These strings are what hosts, presets and saved states
     address; they never change. */
 inline constexpr std::array<const char*, numParameters> parameterIds {
-    "transientOn", "filtersOn", "eqOn", "compressorOn", "tapeOn", "tapeMix", "width", "compressorMode", "masterBypass",
-    "punch", "sustain", "lowCut", "highCut", "lowFreq", "lowGain", "lowMidFreq", "lowMidGain", "highMidFreq", "highMidGain",
-    "highShelfFreq", "highShelfGain", "compressorThreshold", "compressorAttack", "compressorRelease", "compressorMakeup",
-    "tapeType", "tapeSaturation", "wowFlutter", "outputGain", "inputGain", "lowShape", "lowMidQ", "highMidQ", "highShape",
-    "transientPosition", "lowDynamic", "lowMidDynamic", "highMidDynamic", "highDynamic", "lowDynamicThreshold",
-    "lowMidDynamicThreshold", "highMidDynamicThreshold", "highDynamicThreshold", "compressorRatio", "compressorMix",
-    "limit", "tapeBias"
+    "transientOn", "filtersOn", "eqOn", "compressorOn", "tapeOn", "masterBypass", "compressorMode", "punch", "sustain",
+    "lowCut", "highCut", "lowFreq", "lowGain", "lowMidFreq", "lowMidGain", "highMidFreq", "highMidGain",
+    "highShelfFreq", "highShelfGain", "compressorThreshold", "compressorAttack", "compressorRelease",
+    "compressorMakeup", "tapeType", "tapeSaturation", "wowFlutter", "tapeMix", "outputGain", "inputGain", "lowShape",
+    "highShape", "lowMidQ", "highMidQ", "transientPosition", "lowDynamic", "lowDynamicThreshold", "lowMidDynamic",
+    "lowMidDynamicThreshold", "highMidDynamic", "highMidDynamicThreshold", "highDynamic", "highDynamicThreshold",
+    "compressorRatio", "compressorMix", "limit", "tapeBias", "width"
 };
 
 constexpr const char* idOf (Param parameter) noexcept

@@ -69,7 +69,7 @@ juce::AudioProcessorParameter* DruskStripAudioProcessor::getBypassParameter() co
     if (wrapperType == wrapperType_LV2)
         return nullptr;
 
-    return apvts.getParameter ("masterBypass");
+    return apvts.getParameter (brannoval::idOf (brannoval::Param::masterBypass));
 }
 
 juce::AudioProcessorEditor* DruskStripAudioProcessor::createEditor()
@@ -246,6 +246,9 @@ void DruskStripAudioProcessor::restorePreset (const juce::String& name)
 
 void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fromVersion)
 {
+    using brannoval::idOf;
+    using brannoval::Param;
+
     const auto valueOf = [] (const juce::XmlElement& child)
     { return child.getDoubleAttribute ("value", 0.0); };
 
@@ -274,7 +277,7 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
 
         case 3:
             forEachChild ([] (const juce::String& id)
-                          { return id == "lowShape" || id == "highShape"; },
+                          { return id == idOf (Param::lowShape) || id == idOf (Param::highShape); },
                           [&] (juce::XmlElement& child)
                           { setValue (child, valueOf (child) >= 0.5 ? 0.0 : 0.5); });
             break;
@@ -290,14 +293,14 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
         {
             bool hasTransientPosition = false;
             forEachChild ([] (const juce::String& id)
-                          { return id == "transientPosition"; },
+                          { return id == idOf (Param::transientPosition); },
                           [&] (juce::XmlElement&)
                           { hasTransientPosition = true; });
 
             if (! hasTransientPosition)
             {
                 auto* child = state.createNewChildElement ("PARAM");
-                child->setAttribute ("id", "transientPosition");
+                child->setAttribute ("id", idOf (Param::transientPosition));
                 setValue (*child, 0.0);
             }
             break;
@@ -305,12 +308,12 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
 
         case 6:
             forEachChild ([] (const juce::String& id)
-                          { return id == "highShelfFreq"; },
+                          { return id == idOf (Param::highShelfFreq); },
                           [&] (juce::XmlElement& child)
                           { setValue (child, valueOf (child) + 1.0); });
 
             forEachChild ([] (const juce::String& id)
-                          { return id == "compressorRatio"; },
+                          { return id == idOf (Param::compressorRatio); },
                           [&] (juce::XmlElement& child)
                           {
                               const auto former = valueOf (child);

@@ -166,7 +166,7 @@ private:
     brannoval::Lv2ParameterReport parameterReport { *this };
 
     double sampleRate = 44100.0;
-    double oversampledRate = 4.0 * 44100.0;
+    double oversampledRate = brannoval::Oversampler::factor * 44100.0;
     int numChannels = 2;
     std::unique_ptr<brannoval::Oversampler> oversampler;
 
@@ -186,7 +186,7 @@ private:
     brannoval::LinearRamp compressorModeRamp;
     float smoothedRatio = 4.0f;
     brannoval::LinearRamp ratioRamp;
-    std::array<std::array<float, 4 * maxChunkSize>, 2> crossfadeCopy {};
+    std::array<std::array<float, brannoval::Oversampler::factor * maxChunkSize>, 2> crossfadeCopy {};
 
     /** The characters that ran in the last chunk: one that starts running takes over from the other. */
     enum class RunningCharacters

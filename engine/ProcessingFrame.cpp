@@ -22,7 +22,7 @@ bool isFinite (float sample) noexcept
 void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    oversampledRate = 4.0 * newSampleRate;
+    oversampledRate = brannoval::Oversampler::factor * newSampleRate;
     numChannels = getTotalNumOutputChannels() >= 2 ? 2 : 1;
 
     oversampler = std::make_unique<brannoval::Oversampler>();

@@ -3,6 +3,8 @@
 #include "engine/CookbookDesigns.h"
 #include "engine/StereoLanes.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace brannoval
@@ -10,7 +12,7 @@ namespace brannoval
 
 namespace stageFilters
 {
-    inline constexpr double twoPi = 6.283185307179586476925286766559;
+    inline constexpr double twoPi = juce::MathConstants<double>::twoPi;
 }
 
 /** A first-order filter for a stereo pair (one channel per lane), designed by the bilinear transform

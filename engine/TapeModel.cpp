@@ -186,7 +186,7 @@ void TapeModel::prepare (double baseRate, double oversampledRate)
     driftStepPerSpeed = 1.0 / (driftSeconds * sampleRate);
     for (size_t k = 0; k < glideSteps.size(); ++k)
         glideSteps[k] = 1.0 - std::exp (-static_cast<double> (k) / (glideSeconds * sampleRate));
-    centreDelay = static_cast<float> (4 * centreDelayFor (baseRate));
+    centreDelay = static_cast<float> (Oversampler::factor * centreDelayFor (baseRate));
     maxModulation = static_cast<float> (maxModulationSeconds * sampleRate);
 
     const auto length = static_cast<size_t> (std::ceil (maxModulation + centreDelay)) + 8;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Oversampler.h"
 #include "engine/SineTracker.h"
 #include "engine/StageFilters.h"
 #include "engine/TapeHysteresis.h"
@@ -43,7 +44,7 @@ public:
     static constexpr int numVoicingColumns = driveDb;
     static constexpr int maxSpan = 128;
     static constexpr int maxGlidingSpan = 16;
-    static constexpr int glideDesignInterval = 4; // up-sampled samples: one per base-rate sample
+    static constexpr int glideDesignInterval = Oversampler::factor; // up-sampled samples: one per base-rate sample
     static constexpr int numTapeTypes = 4;
 
     using Settings = std::array<double, numColumns>;

@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "engine/ParameterIds.h"
+
 #include "presets/NameCase.h"
 #include "state/StrictUtf8.h"
 #include "state/UserFolders.h"
@@ -15,7 +17,7 @@ namespace brannoval::presets
 {
 namespace
 {
-    const juce::String bypassId { "masterBypass" };
+    const juce::String bypassId { idOf (Param::masterBypass) };
     constexpr float modifiedTolerance = 1.0e-4f;
     constexpr float unchangedTolerance = 1.0e-7f;
 

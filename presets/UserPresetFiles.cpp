@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "engine/ParameterIds.h"
+
 #include "state/UntrustedFile.h"
 
 #include <cmath>
@@ -9,7 +11,7 @@ namespace brannoval::presets
 {
 namespace
 {
-    const juce::String bypassId { "masterBypass" };
+    const juce::String bypassId { idOf (Param::masterBypass) };
     const juce::Identifier idAttribute { "id" };
     const juce::Identifier valueAttribute { "value" };
     const juce::String rootTag { "BrannovalPreset" };

@@ -7,7 +7,7 @@ namespace brannoval::test
 
 namespace
 {
-    constexpr double pi = 3.141592653589793238;
+    constexpr double pi = juce::MathConstants<double>::pi;
 }
 
 void settle (ProcessorHarness& harness, const Settings& settings)

@@ -77,7 +77,7 @@ TEST (BaseRateStages, MovingAnyControlWhileASinePlaysNeverSteps)
         // Left and right a third of a cycle apart, so the width stage has a side signal to work on.
         const auto amplitude = 0.5f * std::pow (10.0f, -movement.boostDb / 20.0f);
         const auto left = sineWithPhase (movement.frequencyHz, rate, numBlocks * blockSize, amplitude, 0.0);
-        const auto right = sineWithPhase (movement.frequencyHz, rate, numBlocks * blockSize, amplitude, 2.0 * 3.141592653589793 / 3.0);
+        const auto right = sineWithPhase (movement.frequencyHz, rate, numBlocks * blockSize, amplitude, juce::MathConstants<double>::twoPi / 3.0);
         Channels output (2);
         juce::Random random (5);
         auto flipIn = 1;

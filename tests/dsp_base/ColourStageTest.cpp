@@ -12,7 +12,7 @@ struct ReferenceColour
 {
     explicit ReferenceColour (double rate)
     {
-        const auto k = 2.0 * rate / (2.0 * 3.141592653589793 * 100.0);
+        const auto k = 2.0 * rate / (juce::MathConstants<double>::twoPi * 100.0);
         c0 = 1.0 / (1.0 + k);
         d1 = (1.0 - k) / (1.0 + k);
     }
@@ -45,9 +45,9 @@ TEST (ColourStage, BothChannelsFollowTheCurveWithTheLibraryTanhToRounding)
     for (int i = 0; i < length; ++i)
     {
         const auto t = i / rate;
-        const auto swell = 1.0 + 3.0 * std::sin (3.141592653589793 * i / length);
-        const brannoval::Lanes input { swell * std::sin (2.0 * 3.141592653589793 * 50.0 * t),
-                                       0.001 * std::sin (2.0 * 3.141592653589793 * 7000.0 * t) };
+        const auto swell = 1.0 + 3.0 * std::sin (juce::MathConstants<double>::pi * i / length);
+        const brannoval::Lanes input { swell * std::sin (juce::MathConstants<double>::twoPi * 50.0 * t),
+                                       0.001 * std::sin (juce::MathConstants<double>::twoPi * 7000.0 * t) };
         const auto output = stage.process (input);
         largestError = std::max ({ largestError, std::abs (output[0] - left.process (input[0])),
                                    std::abs (output[1] - right.process (input[1])) });

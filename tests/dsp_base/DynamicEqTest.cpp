@@ -90,7 +90,7 @@ std::pair<double, double> steadyLevelRangeDb (double frequencyHz, double amplitu
 
     for (int n = 0; n < 2 * static_cast<int> (rate); ++n)
     {
-        const auto x = std::abs (amplitude * std::sin (2.0 * 3.141592653589793 * frequencyHz * n / rate));
+        const auto x = std::abs (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequencyHz * n / rate));
         const auto c = x > envelope ? up : down;
         envelope = envelope * c + x * (1.0 - c);
 

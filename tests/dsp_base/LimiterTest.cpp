@@ -218,7 +218,7 @@ TEST (Limiter, MovingTheLimitNeitherStepsNorClipsNorPassesTheCeilingThatAppliedT
         EXPECT_LE (onCeiling, static_cast<int> (2 * (lookahead + 2 * period) / period) + 1) << name;
 
         const auto from = switchAt - period;
-        const auto sineStep = 2.0f * std::sin (3.14159265f * static_cast<float> (frequency / c.sampleRate));
+        const auto sineStep = 2.0f * std::sin (juce::MathConstants<float>::pi * static_cast<float> (frequency / c.sampleRate));
         const auto loudest = peak (output.data() + from, static_cast<int> (output.size() - from));
         EXPECT_LE (largestStep (output.data() + from, static_cast<int> (output.size() - from)), 1.02f * sineStep * loudest) << name;
 

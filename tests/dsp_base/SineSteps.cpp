@@ -14,7 +14,7 @@ namespace brannoval::test
 // and so excuse itself.
 float worstStepRatio (const std::vector<float>& samples, size_t from, double frequencyHz, double sampleRate)
 {
-    const auto omega = 2.0 * 3.141592653589793 * frequencyHz / sampleRate;
+    const auto omega = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
     const auto stepPerAmplitude = 2.0 * std::sin (omega / 2.0);
     const auto period = static_cast<size_t> (std::ceil (sampleRate / frequencyHz));
 

@@ -13,7 +13,7 @@ using namespace brannoval::test;
 using Complex = std::complex<double>;
 
 constexpr double rate = 48000.0;
-constexpr double pi = 3.141592653589793238;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 // The Butterworth high-pass through the warped bilinear transform, complex.
 Complex butterworthHighPass (double frequencyHz, double cornerHz)

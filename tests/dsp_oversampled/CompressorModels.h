@@ -73,7 +73,7 @@ inline double fetSteadyReduction (double amplitude, double thresholdDb, double r
 
             for (int i = 0; i < steps; ++i)
             {
-                const auto level = outputPeakDb + decibels (std::sin ((i + 0.5) / steps * M_PI));
+                const auto level = outputPeakDb + decibels (std::sin ((i + 0.5) / steps * juce::MathConstants<double>::pi));
                 count += (ratio - 1.0) * fetKnee (level - 1.15 * thresholdDb) > 0.5 ? 1 : 0;
             }
 

@@ -278,7 +278,7 @@ namespace
             auto sum = 0.0;
 
             for (int i = 0; i < steps; ++i)
-                sum += std::max (variMuOver (peakDb + decibels (std::sin ((i + 0.5) / steps * M_PI)), thresholdDb) - envelope, 0.0);
+                sum += std::max (variMuOver (peakDb + decibels (std::sin ((i + 0.5) / steps * juce::MathConstants<double>::pi)), thresholdDb) - envelope, 0.0);
 
             return sum / steps;
         };

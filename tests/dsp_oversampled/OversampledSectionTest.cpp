@@ -288,7 +288,7 @@ namespace
             const auto settled = samples (0.2);
             const auto total = static_cast<int> (output.size());
             const auto peakAmplitude = peak (output.data() + settled, total - settled);
-            const auto toneBound = 2.0 * peakAmplitude * std::sin (M_PI * toneHz * (1.0 + row.margin) / rate);
+            const auto toneBound = 2.0 * peakAmplitude * std::sin (juce::MathConstants<double>::pi * toneHz * (1.0 + row.margin) / rate);
             const auto before = largestStep (output.data() + settled, changeAt - settled);
             const auto after = largestStep (output.data() + total - samples (0.3), samples (0.3));
             const auto bound = 1.1 * std::max ({ toneBound, static_cast<double> (before), static_cast<double> (after) });

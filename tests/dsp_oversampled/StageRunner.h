@@ -34,7 +34,7 @@ inline std::vector<float> square (double frequencyHz, double sampleRate, int num
     std::vector<float> samples (static_cast<size_t> (numSamples));
 
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::sin (6.283185307179586 * frequencyHz * static_cast<double> (i) / sampleRate) >= 0.0 ? amplitude : -amplitude;
+        samples[i] = std::sin (juce::MathConstants<double>::twoPi * frequencyHz * static_cast<double> (i) / sampleRate) >= 0.0 ? amplitude : -amplitude;
 
     return samples;
 }

@@ -25,7 +25,7 @@ namespace
 {
     constexpr double fs = oversampledRate;
     constexpr double baseRate = fs / 4.0;
-    constexpr double pi = M_PI;
+    constexpr double pi = juce::MathConstants<double>::pi;
     using Complex = std::complex<double>;
 
     // The four voicings (Cassette, 7.5, 15, 30 IPS) as the design lists them.

@@ -2,7 +2,9 @@
 
 #include "state/StateXml.h"
 #include "tests/support/CommaDecimalLocale.h"
+#include "tests/support/ParameterTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,56 +14,21 @@ namespace brannoval::test
 {
 namespace
 {
-    // A fresh instance, parameters in the order the value tree keeps them (ascending IDs).
-    const std::pair<const char*, const char*> freshParameterTexts[] {
-        { "compressorAttack", "1.0" },
-        { "compressorMakeup", "0.0" },
-        { "compressorMix", "100.0" },
-        { "compressorMode", "0.0" },
-        { "compressorOn", "1.0" },
-        { "compressorRatio", "4.0" },
-        { "compressorRelease", "3.0" },
-        { "compressorThreshold", "0.0" },
-        { "eqOn", "1.0" },
-        { "filtersOn", "1.0" },
-        { "highCut", "0.0" },
-        { "highDynamic", "0.0" },
-        { "highDynamicThreshold", "0.0" },
-        { "highMidDynamic", "0.0" },
-        { "highMidDynamicThreshold", "0.0" },
-        { "highMidFreq", "1.0" },
-        { "highMidGain", "0.0" },
-        { "highMidQ", "0.800000011920929" },
-        { "highShape", "0.0" },
-        { "highShelfFreq", "2.0" },
-        { "highShelfGain", "0.0" },
-        { "inputGain", "0.0" },
-        { "limit", "0.0" },
-        { "lowCut", "0.0" },
-        { "lowDynamic", "0.0" },
-        { "lowDynamicThreshold", "0.0" },
-        { "lowFreq", "2.0" },
-        { "lowGain", "0.0" },
-        { "lowMidDynamic", "0.0" },
-        { "lowMidDynamicThreshold", "0.0" },
-        { "lowMidFreq", "0.0" },
-        { "lowMidGain", "0.0" },
-        { "lowMidQ", "0.800000011920929" },
-        { "lowShape", "0.5" },
-        { "masterBypass", "0.0" },
-        { "outputGain", "0.0" },
-        { "punch", "0.0" },
-        { "sustain", "0.0" },
-        { "tapeBias", "0.0" },
-        { "tapeMix", "100.0" },
-        { "tapeOn", "1.0" },
-        { "tapeSaturation", "20.0" },
-        { "tapeType", "2.0" },
-        { "transientOn", "1.0" },
-        { "transientPosition", "1.0" },
-        { "width", "100.0" },
-        { "wowFlutter", "25.0" },
-    };
+    // A fresh instance, parameters in the order the value tree keeps them (ascending IDs), each at
+    // its default as the tree writes a number.
+    std::vector<std::pair<juce::String, juce::String>> makeFreshParameterTexts()
+    {
+        std::vector<std::pair<juce::String, juce::String>> texts;
+
+        for (const auto& row : hostOrder)
+            texts.emplace_back (row.id, juce::var (static_cast<double> (row.defaultValue)).toString());
+
+        std::sort (texts.begin(), texts.end(), [] (const auto& a, const auto& b)
+                   { return a.first.compare (b.first) < 0; });
+        return texts;
+    }
+
+    const auto freshParameterTexts = makeFreshParameterTexts();
 
     juce::String freshStateText()
     {
@@ -159,7 +126,7 @@ TEST (HostState, StateElementListsEveryParameterInIdOrder)
     EXPECT_EQ (element->getStringAttribute ("stateVersion"), "8");
     ASSERT_EQ (element->getNumChildElements(), 47);
 
-    int i = 0;
+    size_t i = 0;
 
     for (auto* child : element->getChildIterator())
     {
