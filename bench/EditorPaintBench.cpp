@@ -5,7 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/WindowSize.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/ScreenModel.h"
 
 #include <benchmark/benchmark.h>

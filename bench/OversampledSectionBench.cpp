@@ -1,7 +1,7 @@
-#include "engine/FetCompressor.h"
-#include "engine/TapeBias.h"
-#include "engine/TapeModel.h"
-#include "engine/VariMuCompressor.h"
+#include "engine/stages/FetCompressor.h"
+#include "engine/stages/TapeBias.h"
+#include "engine/stages/TapeModel.h"
+#include "engine/stages/VariMuCompressor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>

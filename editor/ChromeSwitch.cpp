@@ -2,7 +2,7 @@
 
 #include "editor/FaceplateResources.h"
 #include "editor/FaceplateWidgets.h"
-#include "engine/ApproximatelyEqual.h"
+#include "engine/dsp/ApproximatelyEqual.h"
 
 #include <BinaryData.h>
 

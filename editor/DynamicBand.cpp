@@ -2,8 +2,8 @@
 
 #include "editor/FaceplateWidgets.h"
 #include "editor/LiveModifiers.h"
-#include "engine/ApproximatelyEqual.h"
-#include "engine/NumberText.h"
+#include "engine/dsp/ApproximatelyEqual.h"
+#include "engine/dsp/NumberText.h"
 
 #include <cmath>
 

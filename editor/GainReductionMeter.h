@@ -2,7 +2,7 @@
 
 #include "editor/FaceplateLayout.h"
 #include "editor/PixelCache.h"
-#include "engine/MeterView.h"
+#include "engine/processor/MeterView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

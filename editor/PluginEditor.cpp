@@ -4,8 +4,8 @@
 #include "editor/FaceplateResources.h"
 #include "editor/MeterSourceButton.h"
 #include "editor/WindowSize.h"
-#include "engine/ApproximatelyEqual.h"
-#include "engine/ParameterIds.h"
+#include "engine/dsp/ApproximatelyEqual.h"
+#include "engine/processor/ParameterIds.h"
 
 #include <BinaryData.h>
 

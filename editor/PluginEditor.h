@@ -10,7 +10,7 @@
 #include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
 #include "editor/UpdateNotice.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
 
 #include <array>

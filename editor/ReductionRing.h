@@ -2,7 +2,7 @@
 
 #include "editor/FaceplateLayout.h"
 #include "editor/PixelCache.h"
-#include "engine/MeterView.h"
+#include "engine/processor/MeterView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/processor/ParameterIds.h"
 
 namespace brannoval::channelstrip
 {

@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/processor/ParameterIds.h"
 
 #include "presets/NameCase.h"
 #include "state/StrictUtf8.h"

@@ -1,6 +1,6 @@
 #include "state/StateXml.h"
 
-#include "engine/NumberText.h"
+#include "engine/dsp/NumberText.h"
 #include "state/LeadingInteger.h"
 
 #include <cmath>

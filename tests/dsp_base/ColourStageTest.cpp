@@ -1,4 +1,4 @@
-#include "engine/ColourStage.h"
+#include "engine/stages/ColourStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/Limiter.h"
+#include "engine/stages/Limiter.h"
 #include "tests/dsp_base/BaseRateSupport.h"
 #include "tests/dsp_base/SineSteps.h"
 

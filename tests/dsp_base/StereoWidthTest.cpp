@@ -1,4 +1,4 @@
-#include "engine/StereoWidth.h"
+#include "engine/stages/StereoWidth.h"
 #include "tests/dsp_base/BaseRateSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/TransientShaper.h"
+#include "engine/stages/TransientShaper.h"
 #include "tests/dsp_base/BaseRateSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/FetCompressor.h"
-#include "engine/VariMuCompressor.h"
+#include "engine/stages/FetCompressor.h"
+#include "engine/stages/VariMuCompressor.h"
 #include "tests/dsp_oversampled/CompressorModels.h"
 #include "tests/dsp_oversampled/StageRunner.h"
 #include "tests/support/Signals.h"

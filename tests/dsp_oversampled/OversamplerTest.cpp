@@ -1,4 +1,4 @@
-#include "engine/Oversampler.h"
+#include "engine/stages/Oversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 

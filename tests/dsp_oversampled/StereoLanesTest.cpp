@@ -1,4 +1,4 @@
-#include "engine/StereoLanes.h"
+#include "engine/dsp/StereoLanes.h"
 
 #include <gtest/gtest.h>
 

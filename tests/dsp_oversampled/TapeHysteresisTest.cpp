@@ -1,4 +1,4 @@
-#include "engine/TapeHysteresis.h"
+#include "engine/stages/TapeHysteresis.h"
 
 #include <juce_core/juce_core.h>
 

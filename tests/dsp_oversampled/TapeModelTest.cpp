@@ -1,5 +1,5 @@
-#include "engine/TapeBias.h"
-#include "engine/TapeModel.h"
+#include "engine/stages/TapeBias.h"
+#include "engine/stages/TapeModel.h"
 #include "tests/dsp_oversampled/StageRunner.h"
 #include "tests/support/Signals.h"
 

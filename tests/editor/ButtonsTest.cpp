@@ -1,7 +1,7 @@
 #include "editor/ChromeSwitch.h"
 #include "editor/InButton.h"
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <BinaryData.h>

@@ -1,6 +1,6 @@
 #include "editor/FaceplateWidgets.h"
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <BinaryData.h>

@@ -1,7 +1,7 @@
 #include "editor/FaceplateHelp.h"
 #include "editor/FaceplateResources.h"
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "presets/TipsPanel.h"
 #include "tests/support/GuiTestSupport.h"
 

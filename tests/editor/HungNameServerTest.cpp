@@ -1,5 +1,5 @@
 #include "editor/UpdateCheck.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 
 #include "tests/support/GuiTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/FaceplateKnob.h"
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "editor/FaceplateWidgets.h"
 #include "editor/PluginEditor.h"
 #include "editor/WindowSize.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
 #include "tests/support/GuiTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "editor/MeterSourceButton.h"
 #include "editor/PluginEditor.h"
 #include "editor/ReductionRing.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/Signals.h"

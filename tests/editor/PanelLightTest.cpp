@@ -3,7 +3,7 @@
 #include "editor/MeterSourceButton.h"
 #include "editor/PluginEditor.h"
 #include "editor/ReductionRing.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <BinaryData.h>

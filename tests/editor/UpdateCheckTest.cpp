@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/UpdateCheck.h"
 #include "editor/UpdateNotice.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 
 #include "editor/FaceplateResources.h"
 #include "tests/editor/LoopbackWebServer.h"

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/WindowSize.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
 #include "tests/support/GuiTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "engine/NumberText.h"
+#include "engine/dsp/NumberText.h"
 #include "tests/support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>

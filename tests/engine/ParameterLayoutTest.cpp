@@ -1,5 +1,5 @@
-#include "engine/PluginProcessor.h"
-#include "engine/ValueTexts.h"
+#include "engine/processor/PluginProcessor.h"
+#include "engine/processor/ValueTexts.h"
 #include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/ParameterTable.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Ramp.h"
+#include "engine/dsp/Ramp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/SlidingMinimum.h"
+#include "engine/dsp/SlidingMinimum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/host/HostedPlugin.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

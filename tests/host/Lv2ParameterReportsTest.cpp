@@ -1,7 +1,7 @@
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/Lv2DirectHost.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/processor/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
 #include "tests/support/GuiTestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "tools/lv2/Lv2Description.h"
 
-#include "engine/NumberText.h"
-#include "engine/ParameterIds.h"
-#include "engine/ValueTexts.h"
+#include "engine/dsp/NumberText.h"
+#include "engine/processor/ParameterIds.h"
+#include "engine/processor/ValueTexts.h"
 
 namespace brannoval::lv2
 {

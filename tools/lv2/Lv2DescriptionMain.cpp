@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 #include "tools/lv2/Lv2Description.h"
 
 #include <iostream>

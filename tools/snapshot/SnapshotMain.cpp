@@ -4,7 +4,7 @@
 // Needs a display (run it under xvfb-run on a headless machine).
 
 #include "editor/UpdateCheck.h"
-#include "engine/PluginProcessor.h"
+#include "engine/processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

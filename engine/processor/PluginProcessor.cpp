@@ -1,0 +1,358 @@
+#include "engine/processor/PluginProcessor.h"
+
+#include "editor/PluginEditor.h"
+
+#include "engine/processor/ValueTexts.h"
+#include "presets/FactoryPresets.h"
+#include "state/UntrustedXml.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String productName { "Brannoval Channel Strip" };
+constexpr double tailSeconds = 0.5;
+
+const juce::Identifier presetAttribute { "preset" };
+const juce::Identifier presetModifiedAttribute { "presetModified" };
+const juce::Identifier outputMeterAttribute { "outputMeter" };
+const juce::Identifier outputMeterSourceAttribute { "outputMeterSource" };
+
+// No user preset's name is longer, so a longer one finds nothing and would only be saved again.
+constexpr size_t maxPresetNameBytes = 180;
+} // namespace
+
+DruskStripAudioProcessor::DruskStripAudioProcessor() :
+    AudioProcessor (BusesProperties()
+                        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    apvts (*this, nullptr, "Parameters", createParameterLayout()),
+    presetManager (apvts, stateVersion, migrateSettings, productName, {}, brannoval::channelstrip::factoryPresets())
+{
+    for (size_t i = 0; i < brannoval::numParameters; ++i)
+        parameterValues[i] = apvts.getRawParameterValue (brannoval::parameterIds[i]);
+
+    // "Default" is current from the start; its values are the layout's defaults already.
+    if (! presetManager.factories.empty())
+        presetManager.loaded (presetManager.factories.front().name, 0, {});
+
+    auto notifyHostProgramChanged = [this]
+    { updateHostDisplay (ChangeDetails().withProgramChanged (true)); };
+    presetManager.onChange = notifyHostProgramChanged;
+}
+
+DruskStripAudioProcessor::~DruskStripAudioProcessor()
+{
+    // The parameters go before the base that would deliver the update.
+    cancelPendingUpdate();
+}
+
+const juce::String DruskStripAudioProcessor::getName() const
+{
+    return productName;
+}
+
+double DruskStripAudioProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+
+bool DruskStripAudioProcessor::acceptsMidi() const { return false; }
+bool DruskStripAudioProcessor::producesMidi() const { return false; }
+bool DruskStripAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorParameter* DruskStripAudioProcessor::getBypassParameter() const
+{
+    // JUCE's LV2 client would write its "enabled" port into the bypass parameter on every run,
+    // overriding automation and the faceplate. There the host's bypass arrives through
+    // processBlockBypassed instead, and masterBypass stays an ordinary parameter.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
+
+    return apvts.getParameter (brannoval::idOf (brannoval::Param::masterBypass));
+}
+
+juce::AudioProcessorEditor* DruskStripAudioProcessor::createEditor()
+{
+    return new DruskStripAudioProcessorEditor (*this);
+}
+
+bool DruskStripAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int DruskStripAudioProcessor::getNumPrograms()
+{
+    return std::max (static_cast<int> (presetManager.factories.size()), 1);
+}
+
+// A user preset or a changed preset shows as program 0, and asking for program 0 then changes
+// nothing: hosts send the current program again after restoring a project.
+int DruskStripAudioProcessor::getCurrentProgram()
+{
+    const juce::ScopedLock scope (presetManager.lock);
+
+    if (presetManager.currentIndex < 0 || presetManager.isModified())
+        return 0;
+
+    return presetManager.currentIndex;
+}
+
+void DruskStripAudioProcessor::setCurrentProgram (int index)
+{
+    if (index == getCurrentProgram())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        presetManager.loadFactory (index);
+        parameterReport.request();
+        return;
+    }
+
+    // A VST3 host asks from a thread that is not this plug-in's message thread until an editor is
+    // open, and the wrapper then keeps the new values from the host's side. They are sent again from
+    // the message thread, where they reach the host.
+    const auto& parameters = getParameters();
+    std::vector<float> before;
+
+    for (auto* parameter : parameters)
+        before.push_back (parameter->getValue());
+
+    presetManager.loadFactory (index);
+
+    for (size_t i = 0; i < movedByProgramChange.size(); ++i)
+        if (parameters[static_cast<int> (i)]->getValue() != before[i])
+            movedByProgramChange[i] = true;
+
+    triggerAsyncUpdate();
+    parameterReport.request();
+}
+
+void DruskStripAudioProcessor::handleAsyncUpdate()
+{
+    const auto& parameters = getParameters();
+
+    for (size_t i = 0; i < movedByProgramChange.size(); ++i)
+    {
+        if (! movedByProgramChange[i].exchange (false))
+            continue;
+
+        auto* parameter = parameters[static_cast<int> (i)];
+        parameter->beginChangeGesture();
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        parameter->endChangeGesture();
+    }
+}
+
+const juce::String DruskStripAudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= static_cast<int> (presetManager.factories.size()))
+        return {};
+
+    return presetManager.factories[static_cast<size_t> (index)].name;
+}
+
+void DruskStripAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+void DruskStripAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = brannoval::state::toXml (apvts, stateVersion);
+
+    juce::String presetName;
+    {
+        const juce::ScopedLock scope (presetManager.lock);
+        presetName = presetManager.currentName;
+    }
+
+    state->setAttribute (presetAttribute, presetName);
+    state->setAttribute (presetModifiedAttribute, presetManager.isModified() ? 1 : 0);
+    state->setAttribute (outputMeterAttribute, outputMeterMode.load() == 1 ? "dBFS" : "VU");
+    state->setAttribute (outputMeterSourceAttribute, outputMeterSource.load() == 1 ? "IN" : "OUT");
+
+    copyXmlToBinary (*state, destData);
+}
+
+void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto state = brannoval::state::xmlFromHostBlock (data, sizeInBytes);
+
+    // Another plug-in's state leaves everything as it was, preset and meter settings included.
+    if (state == nullptr || ! state->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    brannoval::state::loadXml (apvts, stateVersion, migrateSettings, *state);
+
+    restorePreset (brannoval::state::truncatedToUtf8Bytes (state->getStringAttribute (presetAttribute), maxPresetNameBytes));
+
+    const auto modifiedText = state->getStringAttribute (presetModifiedAttribute).trimStart();
+
+    if (juce::String ("1tTyY").containsChar (modifiedText[0]) && modifiedText.isNotEmpty())
+    {
+        const juce::ScopedLock scope (presetManager.lock);
+        presetManager.loadedValues.clear();
+    }
+
+    outputMeterMode = state->getStringAttribute (outputMeterAttribute) == "dBFS" ? 1 : 0;
+    outputMeterSource = state->getStringAttribute (outputMeterSourceAttribute) == "IN" ? 1 : 0;
+    parameterReport.request();
+}
+
+// By name, then by a factory preset's former name, then by a user preset file of that name.
+void DruskStripAudioProcessor::restorePreset (const juce::String& name)
+{
+    if (name.isEmpty())
+    {
+        presetManager.loaded ({}, -1, {});
+        return;
+    }
+
+    const auto& factories = presetManager.factories;
+
+    for (size_t i = 0; i < factories.size(); ++i)
+    {
+        if (factories[i].name == name)
+        {
+            presetManager.loaded (factories[i].name, static_cast<int> (i), {});
+            return;
+        }
+    }
+
+    for (size_t i = 0; i < factories.size(); ++i)
+    {
+        if (factories[i].formerName.isNotEmpty() && factories[i].formerName == name)
+        {
+            presetManager.loaded (factories[i].name, static_cast<int> (i), {});
+            return;
+        }
+    }
+
+    juce::File file;
+
+    for (const auto& entry : presetManager.list())
+    {
+        if (entry.index == -1 && entry.name == name)
+        {
+            file = entry.file;
+            break;
+        }
+    }
+
+    presetManager.loaded (name, -1, file);
+}
+
+void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fromVersion)
+{
+    using brannoval::idOf;
+    using brannoval::Param;
+
+    const auto valueOf = [] (const juce::XmlElement& child)
+    { return child.getDoubleAttribute ("value", 0.0); };
+
+    // Only finite results are written: a value that is not a number stays as it is, and loading
+    // gives that parameter its default.
+    const auto setValue = [] (juce::XmlElement& child, double value)
+    {
+        if (std::isfinite (value))
+            child.setAttribute ("value", brannoval::state::serialiseDouble (value));
+    };
+
+    const auto forEachChild = [&state] (auto&& matches, auto&& change)
+    {
+        for (auto* child : state.getChildIterator())
+            if (matches (child->getStringAttribute ("id")))
+                change (*child);
+    };
+
+    switch (fromVersion)
+    {
+        case 1:
+            for (const auto* removedId : { "adt", "adtWidth" })
+                if (auto* child = state.getChildByAttribute ("id", removedId))
+                    state.removeChildElement (child, true);
+            break;
+
+        case 3:
+            forEachChild ([] (const juce::String& id)
+                          { return id == idOf (Param::lowShape) || id == idOf (Param::highShape); },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, valueOf (child) >= 0.5 ? 0.0 : 0.5); });
+            break;
+
+        case 4:
+            forEachChild ([] (const juce::String& id)
+                          { return id.endsWith ("DynamicThreshold"); },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, juce::jlimit (-12.0, 0.0, valueOf (child))); });
+            break;
+
+        case 5:
+        {
+            bool hasTransientPosition = false;
+            forEachChild ([] (const juce::String& id)
+                          { return id == idOf (Param::transientPosition); },
+                          [&] (juce::XmlElement&)
+                          { hasTransientPosition = true; });
+
+            if (! hasTransientPosition)
+            {
+                auto* child = state.createNewChildElement ("PARAM");
+                child->setAttribute ("id", idOf (Param::transientPosition));
+                setValue (*child, 0.0);
+            }
+            break;
+        }
+
+        case 6:
+            forEachChild ([] (const juce::String& id)
+                          { return id == idOf (Param::highShelfFreq); },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, valueOf (child) + 1.0); });
+
+            forEachChild ([] (const juce::String& id)
+                          { return id == idOf (Param::compressorRatio); },
+                          [&] (juce::XmlElement& child)
+                          {
+                              const auto former = valueOf (child);
+
+                              if (! std::isfinite (former))
+                                  return;
+
+                              const auto& ratios = brannoval::tables::compressorRatios;
+                              const auto index = juce::jlimit (0.0, static_cast<double> (ratios.size() - 1), std::nearbyint (former));
+                              setValue (child, static_cast<double> (ratios[static_cast<size_t> (index)]));
+                          });
+            break;
+
+        case 7:
+            forEachChild ([] (const juce::String& id)
+                          { return id.endsWith ("DynamicThreshold"); },
+                          [&] (juce::XmlElement& child)
+                          { setValue (child, juce::jlimit (-40.0, 0.0, valueOf (child) * 3.0)); });
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool DruskStripAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in == out)
+        return in == mono || in == stereo;
+
+    return in == mono && out == stereo;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new DruskStripAudioProcessor();
+}
