@@ -8,6 +8,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/processor/ParameterTargets.cpp
     engine/processor/PluginProcessor.cpp
     engine/processor/ProcessingFrame.cpp
+    engine/processor/TransientSection.cpp
     engine/processor/ValueTexts.cpp
     engine/stages/BandDetector.cpp
     engine/stages/ColourStage.cpp

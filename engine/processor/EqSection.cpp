@@ -1,3 +1,4 @@
+// DruskStripAudioProcessor's EQ section: processEqSection, restartEqFromSilence and clearEqSection.
 #include "engine/processor/PluginProcessor.h"
 
 namespace

@@ -1,3 +1,4 @@
+// DruskStripAudioProcessor's oversampled section: processOversampledSection, its compressors and auto makeup.
 #include "engine/dsp/Decibels.h"
 #include "engine/processor/PluginProcessor.h"
 #include "engine/processor/ValueTexts.h"

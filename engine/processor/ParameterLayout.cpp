@@ -1,3 +1,4 @@
+// DruskStripAudioProcessor's createParameterLayout.
 #include "engine/processor/PluginProcessor.h"
 #include "engine/processor/ValueTexts.h"
 

@@ -1,3 +1,4 @@
+// DruskStripAudioProcessor's update*Targets members, which turn parameter values into ramp targets.
 #include "engine/dsp/Decibels.h"
 #include "engine/processor/PluginProcessor.h"
 #include "engine/processor/ValueTexts.h"

@@ -1,3 +1,4 @@
+// DruskStripAudioProcessor's frame around the sections: prepareToPlay, processBlock, dry mix, meters, resetState.
 #include "engine/dsp/Decibels.h"
 #include "engine/processor/PluginProcessor.h"
 

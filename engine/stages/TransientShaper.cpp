@@ -1,7 +1,5 @@
 #include "engine/stages/TransientShaper.h"
 
-#include "engine/processor/PluginProcessor.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -40,11 +38,6 @@ namespace
         const auto ratio = (upper + envelopeOffset) / (lower + envelopeOffset);
         return ratio > 1.0f ? decibelsPerDoubling * std::log2 (ratio) : 0.0f;
     }
-
-    float gainForDecibels (float decibels) noexcept
-    {
-        return std::exp2 (decibels / decibelsPerDoubling);
-    }
 } // namespace
 
 void TransientShaper::prepare (double sampleRate) noexcept
@@ -66,6 +59,11 @@ void TransientShaper::follow (float peak) noexcept
     longEnvelope = onePole (longEnvelope, peak, peak > longEnvelope ? 0.0f : longRelease);
 }
 
+float TransientShaper::gainForDecibels (float decibels) noexcept
+{
+    return std::exp2 (decibels / decibelsPerDoubling);
+}
+
 float TransientShaper::gainDb (float punch, float sustain) const noexcept
 {
     // A term whose knob stands at 0 adds nothing, so its envelopes need not be compared.
@@ -75,46 +73,3 @@ float TransientShaper::gainDb (float punch, float sustain) const noexcept
 }
 
 } // namespace brannoval
-
-void DruskStripAudioProcessor::processTransient (float* const* channels, int numWorkingChannels, int numSamples)
-{
-    // Fully off: the envelopes freeze and only the glides move on.
-    if (transientOnRamp.isFullyOff())
-    {
-        punchRamp.advance (numSamples);
-        sustainRamp.advance (numSamples);
-        transientFade.advance (numSamples);
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto peak = 0.0f;
-
-        for (int c = 0; c < numWorkingChannels; ++c)
-            peak = std::max (peak, std::abs (channels[c][i]));
-
-        transientShaper.follow (peak);
-
-        const auto on = transientOnRamp.getNextValue();
-        const auto fade = transientFade.getNextValue();
-        const auto punch = punchRamp.getNextValue();
-        const auto sustain = sustainRamp.getNextValue();
-
-        // One gain for every channel keeps the stereo image still; at 0 dB the samples stay as they are.
-        const auto gainDb = transientShaper.gainDb (punch, sustain) * on * fade;
-
-        if (gainDb == 0.0f)
-            continue;
-
-        const auto gain = brannoval::gainForDecibels (gainDb);
-
-        for (int c = 0; c < numWorkingChannels; ++c)
-            channels[c][i] *= gain;
-    }
-}
-
-void DruskStripAudioProcessor::clearTransientEnvelopes() noexcept
-{
-    transientShaper.clear();
-}

@@ -21,6 +21,9 @@ public:
         boost and 24 dB of reduction. */
     float gainDb (float punch, float sustain) const noexcept;
 
+    /** The gain for a level in dB, through exp2 as it runs once per sample. */
+    static float gainForDecibels (float decibels) noexcept;
+
 private:
     float fastEnvelope = 0.0f, slowEnvelope = 0.0f, longEnvelope = 0.0f;
     float slowAttack = 0.0f, release = 0.0f, longRelease = 0.0f;
