@@ -4,6 +4,7 @@
 // core and how often that thread woke up. Run it under a virtual display (xvfb-run).
 
 #include "editor/PluginEditor.h"
+#include "editor/UpdateCheck.h"
 #include "editor/WindowSize.h"
 #include "engine/processor/PluginProcessor.h"
 #include "tests/support/ScreenModel.h"

@@ -3,6 +3,7 @@
 #include "editor/FaceplateHelp.h"
 #include "editor/FaceplateResources.h"
 #include "editor/MeterSourceButton.h"
+#include "editor/UpdateCheck.h"
 #include "editor/WindowSize.h"
 #include "engine/dsp/ApproximatelyEqual.h"
 #include "engine/processor/ParameterIds.h"

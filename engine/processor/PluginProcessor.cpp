@@ -1,6 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "editor/UpdateCheck.h"
 
 #include "engine/processor/ValueTexts.h"
 #include "presets/FactoryPresets.h"

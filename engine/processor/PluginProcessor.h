@@ -3,7 +3,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "editor/UpdateCheck.h"
 #include "engine/dsp/Ramp.h"
 #include "engine/processor/Lv2ParameterReport.h"
 #include "engine/processor/MeterView.h"
@@ -23,6 +22,8 @@
 
 #include <array>
 #include <atomic>
+
+struct SharedUpdateCheck;
 
 /** The plug-in instance: the parameter state, the processing chain and its published meter values,
     and the answers a host asks for. */

@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/UpdateCheck.h"
 #include "editor/WindowSize.h"
 #include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
