@@ -1,6 +1,5 @@
-#include "StateTestHelpers.h"
-
 #include "presets/FactoryPresets.h"
+#include "tests/state/StateTestHelpers.h"
 
 #include <set>
 

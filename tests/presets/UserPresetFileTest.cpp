@@ -1,4 +1,4 @@
-#include "StateTestHelpers.h"
+#include "tests/state/StateTestHelpers.h"
 
 #include <chrono>
 #include <cstdio>
