@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/processor/ParameterTable.h"
+
 #include <array>
 #include <cstddef>
 
@@ -10,54 +12,10 @@ namespace brannoval
     up once. */
 enum class Param : size_t
 {
-    transientOn,
-    filtersOn,
-    eqOn,
-    compressorOn,
-    tapeOn,
-    masterBypass,
-    compressorMode,
-    punch,
-    sustain,
-    lowCut,
-    highCut,
-    lowFreq,
-    lowGain,
-    lowMidFreq,
-    lowMidGain,
-    highMidFreq,
-    highMidGain,
-    highShelfFreq,
-    highShelfGain,
-    compressorThreshold,
-    compressorAttack,
-    compressorRelease,
-    compressorMakeup,
-    tapeType,
-    tapeSaturation,
-    wowFlutter,
-    tapeMix,
-    outputGain,
-    inputGain,
-    lowShape,
-    highShape,
-    lowMidQ,
-    highMidQ,
-    transientPosition,
-    lowDynamic,
-    lowDynamicThreshold,
-    lowMidDynamic,
-    lowMidDynamicThreshold,
-    highMidDynamic,
-    highMidDynamicThreshold,
-    highDynamic,
-    highDynamicThreshold,
-    compressorRatio,
-    compressorMix,
-    limit,
-    tapeBias,
-    width,
-    count
+#define BRANNOVAL_PARAMETER_ENUMERATOR(id, name, shape) id,
+    BRANNOVAL_FOR_EACH_PARAMETER (BRANNOVAL_PARAMETER_ENUMERATOR)
+#undef BRANNOVAL_PARAMETER_ENUMERATOR
+        count
 };
 
 inline constexpr size_t numParameters = static_cast<size_t> (Param::count);
@@ -65,13 +23,9 @@ inline constexpr size_t numParameters = static_cast<size_t> (Param::count);
 /** Parameter IDs in the order of `Param`. These strings are what hosts, presets and saved states
     address; they never change. */
 inline constexpr std::array<const char*, numParameters> parameterIds {
-    "transientOn", "filtersOn", "eqOn", "compressorOn", "tapeOn", "masterBypass", "compressorMode", "punch", "sustain",
-    "lowCut", "highCut", "lowFreq", "lowGain", "lowMidFreq", "lowMidGain", "highMidFreq", "highMidGain",
-    "highShelfFreq", "highShelfGain", "compressorThreshold", "compressorAttack", "compressorRelease",
-    "compressorMakeup", "tapeType", "tapeSaturation", "wowFlutter", "tapeMix", "outputGain", "inputGain", "lowShape",
-    "highShape", "lowMidQ", "highMidQ", "transientPosition", "lowDynamic", "lowDynamicThreshold", "lowMidDynamic",
-    "lowMidDynamicThreshold", "highMidDynamic", "highMidDynamicThreshold", "highDynamic", "highDynamicThreshold",
-    "compressorRatio", "compressorMix", "limit", "tapeBias", "width"
+#define BRANNOVAL_PARAMETER_ID(id, name, shape) #id,
+    BRANNOVAL_FOR_EACH_PARAMETER (BRANNOVAL_PARAMETER_ID)
+#undef BRANNOVAL_PARAMETER_ID
 };
 
 constexpr const char* idOf (Param parameter) noexcept

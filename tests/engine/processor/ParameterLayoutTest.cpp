@@ -51,6 +51,8 @@ TEST_F (ParameterLayoutTest, HostSeesTheParametersInOrderWithNamesLabelsAndDefau
         EXPECT_EQ (p->getLabel(), row.label);
         EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, row.minimum);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, row.maximum);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
         ids.insert (row.id);
