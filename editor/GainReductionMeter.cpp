@@ -2,6 +2,7 @@
 
 #include "editor/DialPrinting.h"
 #include "editor/FaceplateResources.h"
+#include "engine/dsp/Decibels.h"
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ float published (const std::atomic<float>& value)
 
 float levelDb (float linear)
 {
-    return linear > 0.0f ? juce::jmax (20.0f * std::log10 (linear), silenceDb) : silenceDb;
+    return linear > 0.0f ? juce::jmax (brannoval::gainToDecibels (linear), silenceDb) : silenceDb;
 }
 
 /** One step of a first-order follower toward `target`. */
@@ -260,9 +261,9 @@ float GainReductionMeter::angleForDbfs (float dbfs) const noexcept
 float GainReductionMeter::angleForVu (float vu) const noexcept
 {
     // A voltage scale: the needle moves with the level's amplitude, not its decibels.
-    const auto low = std::pow (10.0f, meter.vuMin / 20.0f);
-    const auto high = std::pow (10.0f, meter.vuMax / 20.0f);
-    const auto f = juce::jlimit (-0.02f, 1.04f, (std::pow (10.0f, vu / 20.0f) - low) / (high - low));
+    const auto low = brannoval::decibelsToGain (meter.vuMin);
+    const auto high = brannoval::decibelsToGain (meter.vuMax);
+    const auto f = juce::jlimit (-0.02f, 1.04f, (brannoval::decibelsToGain (vu) - low) / (high - low));
     return meter.sweepStart + (meter.sweepEnd - meter.sweepStart) * f;
 }
 

@@ -1,8 +1,5 @@
 #include "GuiTestSupport.h"
 
-#include "XServerCalls.h"
-
-#include <dlfcn.h>
 #include <stdexcept>
 
 namespace juce
@@ -61,90 +58,20 @@ void click (juce::Component& target, juce::Point<float> position)
 
 void tolerateBareXServer()
 {
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
-            set ([] (void*, void*)
-                 { return 0; });
+    ignoreServerErrors();
 }
 
-namespace
+HeldKey::HeldKey (unsigned long keySymbol) :
+    keyCode (server.keyCodeOf (keySymbol))
 {
-    /** The few X and XTest calls a held key needs, looked up at run time as the framework does. */
-    struct XKeyboard
-    {
-        using OpenDisplay = void* (*)(const char*);
-        using CloseDisplay = int (*) (void*);
-        using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
-        using Sync = int (*) (void*, int);
-        using FakeKeyEvent = int (*) (void*, unsigned int, int, unsigned long);
-
-        XKeyboard()
-        {
-            auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
-            auto* xtest = dlopen ("libXtst.so.6", RTLD_LAZY);
-
-            if (x11 == nullptr || xtest == nullptr)
-                return;
-
-            openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-            closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
-            keysymToKeycode = reinterpret_cast<KeysymToKeycode> (dlsym (x11, "XKeysymToKeycode"));
-            sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
-            fakeKeyEvent = reinterpret_cast<FakeKeyEvent> (dlsym (xtest, "XTestFakeKeyEvent"));
-        }
-
-        bool isComplete() const
-        {
-            return openDisplay != nullptr && closeDisplay != nullptr && keysymToKeycode != nullptr && sync != nullptr && fakeKeyEvent != nullptr;
-        }
-
-        static const XKeyboard& get()
-        {
-            static const XKeyboard keyboard;
-            return keyboard;
-        }
-
-        OpenDisplay openDisplay = nullptr;
-        CloseDisplay closeDisplay = nullptr;
-        KeysymToKeycode keysymToKeycode = nullptr;
-        Sync sync = nullptr;
-        FakeKeyEvent fakeKeyEvent = nullptr;
-    };
-} // namespace
-
-HeldKey::HeldKey (unsigned long keySymbol)
-{
-    const auto& x = XKeyboard::get();
-
-    if (! x.isComplete() || (display = x.openDisplay (nullptr)) == nullptr)
-        return;
-
-    keyCode = x.keysymToKeycode (display, keySymbol);
-    press (true);
-    held = keyCode != 0;
+    if (isHeld())
+        server.pressKey (keyCode, true);
 }
 
 HeldKey::~HeldKey()
 {
-    if (display == nullptr)
-        return;
-
-    press (false);
-    XKeyboard::get().closeDisplay (display);
-}
-
-void HeldKey::press (bool down)
-{
-    if (keyCode == 0)
-        return;
-
-    const auto& x = XKeyboard::get();
-    x.fakeKeyEvent (display, keyCode, down ? 1 : 0, 0);
-    // Once the server has answered, it counts the key as held (or released) for every client.
-    x.sync (display, 0);
+    if (isHeld())
+        server.pressKey (keyCode, false);
 }
 
 void pumpMessages (int forMs)
@@ -191,7 +118,7 @@ bool showOnScreen (juce::Component& window)
 
     auto* handle = peer->getNativeHandle();
     const auto shown = pumpUntil ([handle]
-                                  { return isViewableOnServer (handle); },
+                                  { return ServerConnection().isViewable (handle); },
                                   10000);
     pumpMessages();
     return shown;
@@ -199,7 +126,7 @@ bool showOnScreen (juce::Component& window)
 
 bool movePointerTo (juce::Point<int> screenPosition)
 {
-    if (! warpPointerOnServer (screenPosition.x, screenPosition.y))
+    if (! ServerConnection().warpPointer (screenPosition.x, screenPosition.y))
         return false;
 
     pumpMessages();

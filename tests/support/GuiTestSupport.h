@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XServerCalls.h"
 #include "editor/PluginEditor.h"
 
 #include <functional>
@@ -48,16 +49,13 @@ public:
     HeldKey& operator= (const HeldKey&) = delete;
 
     /** False when the server could not be reached or offers no way to press keys. */
-    bool isHeld() const noexcept { return held; }
+    bool isHeld() const noexcept { return keyCode != 0; }
 
     static constexpr unsigned long leftAlt = 0xffe9;
 
 private:
-    void press (bool down);
-
-    void* display = nullptr;
-    unsigned int keyCode = 0;
-    bool held = false;
+    const ServerConnection server; // open while the key is held
+    const unsigned int keyCode;
 };
 
 /** Puts a component on the desktop as a window of its own, waits until the X server shows it and

@@ -7,8 +7,8 @@ namespace guiTests
 {
 namespace
 {
-    /** The few Xlib calls these requests need, looked up at run time as the framework does, so the
-        tests link no X library. */
+    /** The few Xlib and XTest calls the tests need, looked up once at run time as the framework does,
+        so the tests link no X library. A call the libraries do not offer stays null. */
     struct Xlib
     {
         using OpenDisplay = Display* (*)(const char*);
@@ -17,6 +17,9 @@ namespace
         using DefaultRootWindow = Window (*) (Display*);
         using WarpPointer = int (*) (Display*, Window, Window, int, int, unsigned int, unsigned int, int, int);
         using Sync = int (*) (Display*, Bool);
+        using KeysymToKeycode = KeyCode (*) (Display*, KeySym);
+        using SetErrorHandler = XErrorHandler (*) (XErrorHandler);
+        using FakeKeyEvent = int (*) (Display*, unsigned int, Bool, unsigned long);
 
         Xlib()
         {
@@ -31,6 +34,11 @@ namespace
             defaultRootWindow = reinterpret_cast<DefaultRootWindow> (dlsym (x11, "XDefaultRootWindow"));
             warpPointer = reinterpret_cast<WarpPointer> (dlsym (x11, "XWarpPointer"));
             sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
+            keysymToKeycode = reinterpret_cast<KeysymToKeycode> (dlsym (x11, "XKeysymToKeycode"));
+            setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler"));
+
+            if (auto* xtest = dlopen ("libXtst.so.6", RTLD_LAZY))
+                fakeKeyEvent = reinterpret_cast<FakeKeyEvent> (dlsym (xtest, "XTestFakeKeyEvent"));
         }
 
         static const Xlib& get()
@@ -39,59 +47,87 @@ namespace
             return xlib;
         }
 
+        bool canPressKeys() const noexcept
+        {
+            return keysymToKeycode != nullptr && sync != nullptr && fakeKeyEvent != nullptr;
+        }
+
         OpenDisplay openDisplay = nullptr;
         CloseDisplay closeDisplay = nullptr;
         GetWindowAttributes getWindowAttributes = nullptr;
         DefaultRootWindow defaultRootWindow = nullptr;
         WarpPointer warpPointer = nullptr;
         Sync sync = nullptr;
-    };
-
-    /** A connection to the display for as long as it lives; null when there is none. */
-    class Connection
-    {
-    public:
-        Connection()
-        {
-            if (x.openDisplay != nullptr && x.closeDisplay != nullptr)
-                display = x.openDisplay (nullptr);
-        }
-
-        ~Connection()
-        {
-            if (display != nullptr)
-                x.closeDisplay (display);
-        }
-
-        Connection (const Connection&) = delete;
-        Connection& operator= (const Connection&) = delete;
-
-        const Xlib& x = Xlib::get();
-        Display* display = nullptr;
+        KeysymToKeycode keysymToKeycode = nullptr;
+        SetErrorHandler setErrorHandler = nullptr;
+        FakeKeyEvent fakeKeyEvent = nullptr;
     };
 } // namespace
 
-bool isViewableOnServer (void* nativeWindowHandle)
+ServerConnection::ServerConnection()
 {
-    const Connection connection;
+    const auto& x = Xlib::get();
 
-    if (connection.display == nullptr || connection.x.getWindowAttributes == nullptr)
+    if (x.openDisplay != nullptr && x.closeDisplay != nullptr)
+        display = x.openDisplay (nullptr);
+}
+
+ServerConnection::~ServerConnection()
+{
+    if (display != nullptr)
+        Xlib::get().closeDisplay (static_cast<Display*> (display));
+}
+
+bool ServerConnection::isViewable (void* nativeWindowHandle) const
+{
+    const auto& x = Xlib::get();
+
+    if (display == nullptr || x.getWindowAttributes == nullptr)
         return false;
 
     XWindowAttributes attributes {};
-    return connection.x.getWindowAttributes (connection.display, reinterpret_cast<Window> (nativeWindowHandle), &attributes) != 0 && attributes.map_state == IsViewable;
+    return x.getWindowAttributes (static_cast<Display*> (display), reinterpret_cast<Window> (nativeWindowHandle), &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-bool warpPointerOnServer (int screenX, int screenY)
+bool ServerConnection::warpPointer (int screenX, int screenY) const
 {
-    const Connection connection;
-    const auto& x = connection.x;
+    const auto& x = Xlib::get();
+    auto* server = static_cast<Display*> (display);
 
-    if (connection.display == nullptr || x.defaultRootWindow == nullptr || x.warpPointer == nullptr || x.sync == nullptr)
+    if (server == nullptr || x.defaultRootWindow == nullptr || x.warpPointer == nullptr || x.sync == nullptr)
         return false;
 
-    x.warpPointer (connection.display, None, x.defaultRootWindow (connection.display), 0, 0, 0, 0, screenX, screenY);
-    x.sync (connection.display, False);
+    x.warpPointer (server, None, x.defaultRootWindow (server), 0, 0, 0, 0, screenX, screenY);
+    x.sync (server, False);
     return true;
+}
+
+unsigned int ServerConnection::keyCodeOf (unsigned long keySymbol) const
+{
+    const auto& x = Xlib::get();
+
+    if (display == nullptr || ! x.canPressKeys())
+        return 0;
+
+    return x.keysymToKeycode (static_cast<Display*> (display), keySymbol);
+}
+
+void ServerConnection::pressKey (unsigned int keyCode, bool down) const
+{
+    const auto& x = Xlib::get();
+    auto* server = static_cast<Display*> (display);
+
+    if (server == nullptr || ! x.canPressKeys())
+        return;
+
+    x.fakeKeyEvent (server, keyCode, down ? True : False, CurrentTime);
+    x.sync (server, False);
+}
+
+void ignoreServerErrors()
+{
+    if (auto* set = Xlib::get().setErrorHandler)
+        set ([] (Display*, XErrorEvent*)
+             { return 0; });
 }
 } // namespace guiTests

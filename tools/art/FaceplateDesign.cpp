@@ -2,6 +2,8 @@
 
 namespace faceplateDesign
 {
+using brannoval::Param;
+
 namespace
 {
     std::vector<PrintedValue> texts (std::initializer_list<const char*> words)
@@ -40,9 +42,26 @@ float Knob::labelAngle (size_t index) const
     return -sweepDegrees + 2.0f * sweepDegrees * static_cast<float> (index) / static_cast<float> (values.size() - 1);
 }
 
-bool Knob::hasThresholdScale() const
+std::optional<DynamicBand> Knob::dynamicBand() const
 {
-    return param == "lowGain" || param == "lowMidGain" || param == "highMidGain" || param == "highShelfGain";
+    struct Band
+    {
+        Param gain;
+        DynamicBand dynamic;
+    };
+
+    static constexpr Band bands[] {
+        { Param::lowGain, { Param::lowDynamicThreshold, Param::lowDynamic } },
+        { Param::lowMidGain, { Param::lowMidDynamicThreshold, Param::lowMidDynamic } },
+        { Param::highMidGain, { Param::highMidDynamicThreshold, Param::highMidDynamic } },
+        { Param::highShelfGain, { Param::highDynamicThreshold, Param::highDynamic } },
+    };
+
+    for (const auto& band : bands)
+        if (band.gain == param)
+            return band.dynamic;
+
+    return std::nullopt;
 }
 
 const std::vector<Knob>& knobs()
@@ -52,37 +71,37 @@ const std::vector<Knob>& knobs()
     const std::vector<float> qDegrees { -132.26f, 132.26f };
 
     static const std::vector<Knob> table {
-        { "inputGain", "blue", { 141.83f, 287.3f }, 0.64f, false, gainValues, 74.0f, {}, "LEVEL", "dB" },
-        { "lowCut", "red", { 141.83f, 424.1f }, 0.64f, false, texts ({ "Off", "20", "30", "50", "80", "100", "150", "200", "300" }), 74.0f, {}, "LOW CUT", "Hz" },
-        { "highCut", "red", { 141.83f, 561.0f }, 0.64f, true, texts ({ "6", "8", "10", "12", "16", "20", "Off" }), 74.0f, {}, "HIGH CUT", "kHz" },
-        { "lowFreq", "red", { 282.48f, bellRow }, 0.76f, false, texts ({ "30", "50", "60", "70", "100" }), 75.0f, {}, "FREQ", "Hz" },
-        { "lowGain", "dark", { 282.48f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
-        { "lowMidFreq", "red", { 408.11f, bellRow }, 0.76f, false, texts ({ "200", "300", "400", "500", "600" }), 75.0f, {}, "FREQ", "Hz" },
-        { "lowMidGain", "dark", { 408.11f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
-        { "highMidFreq", "red", { 533.73f, bellRow }, 0.76f, false, texts ({ ".8", "1", "1.5", "2.5", "5" }), 75.0f, {}, "FREQ", "kHz" },
-        { "highMidGain", "dark", { 533.73f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
-        { "highShelfFreq", "red", { 659.36f, bellRow }, 0.76f, false, texts ({ "6", "8", "10", "12", "16" }), 75.0f, {}, "FREQ", "kHz" },
-        { "highShelfGain", "dark", { 659.36f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
-        { "compressorThreshold", "dark", { 794.98f, bellRow }, 0.76f, false, texts ({ "-40", "-24", "-12", "-6", "0" }), 75.0f, {}, "THRESHOLD", "dB" },
-        { "compressorAttack", "red", { 920.63f, bellRow }, 0.76f, false, texts ({ ".1", ".2", ".3", ".5", "1", "3", "10", "30", "100" }), 75.0f, {}, "ATTACK", "ms" },
-        { "compressorMakeup", "dark", { 794.98f, gainRow }, 0.76f, false, texts ({ "0", "3", "6", "9", "12" }), 75.0f, {}, "MAKEUP", "dB" },
-        { "compressorRelease", "red", { 920.63f, gainRow }, 0.76f, false, texts ({ "50", "100", "200", "300", "500", "750", "1k" }), 75.0f, {}, "RELEASE", "ms" },
-        { "punch", "dark", { 1056.25f, bellRow }, 0.76f, false, bipolarValues, 75.0f, {}, "PUNCH", "%" },
-        { "sustain", "dark", { 1056.25f, gainRow }, 0.76f, false, bipolarValues, 75.0f, {}, "SUSTAIN", "%" },
-        { "tapeType", "red", { 1191.88f, bellRow }, 0.76f, false, texts ({ "1/4", "7.5", "15", "30" }), 75.0f, {}, "TAPE TYPE", "ips" },
-        { "tapeSaturation", "dark", { 1191.88f, gainRow }, 0.76f, false, texts ({ "0", "20", "40", "60", "80", "100" }), 75.0f, {}, "SATURATION", "%" },
-        { "wowFlutter", "dark", { 1317.5f, bellRow }, 0.76f, false, percentValues, 75.0f, {}, "WOW / FLUTTER", "%" },
-        { "tapeMix", "blue", { 1317.5f, gainRow }, 0.76f, false, percentValues, 75.0f, {}, "TAPE MIX", "%" },
-        { "lowShape", "knurl", { 282.48f, shapeRow }, 0.42f, false, marks ({ Mark::lowShelf, Mark::wideBell, Mark::narrowBell }), 86.0f, shapeDegrees, "SHAPE", {} },
-        { "lowMidQ", "knurl", { 408.11f, shapeRow }, 0.42f, false, marks ({ Mark::wideBell, Mark::narrowBell }), 86.0f, qDegrees, "Q", {} },
-        { "highMidQ", "knurl", { 533.73f, shapeRow }, 0.42f, false, marks ({ Mark::wideBell, Mark::narrowBell }), 86.0f, qDegrees, "Q", {} },
-        { "highShape", "knurl", { 659.36f, shapeRow }, 0.42f, false, marks ({ Mark::highShelf, Mark::wideBell, Mark::narrowBell }), 86.0f, shapeDegrees, "SHAPE", {} },
-        { "width", "dark", { 1458.16f, 287.3f }, 0.64f, false, texts ({ "0", "50", "100", "125", "150" }), 74.0f, {}, "WIDTH", "%" },
-        { "limit", "dark", { 1458.16f, 424.1f }, 0.64f, false, texts ({ "-12", "-9", "-6", "-3", "0" }), 74.0f, {}, "LIMIT", "dB" },
-        { "outputGain", "blue", { 1458.16f, 561.0f }, 0.64f, false, gainValues, 74.0f, {}, "LEVEL", "dB" },
-        { "compressorRatio", "knurl", { 794.98f, shapeRow }, 0.42f, false, texts ({ "2", "4", "8", "20" }), 86.0f, { -105.01f, -32.77f, 39.49f, 134.99f }, "RATIO", {} },
-        { "compressorMix", "knurlBlue", { 920.63f, shapeRow }, 0.42f, false, texts ({ "\xe2\x88\x92", "+" }), 86.0f, {}, "MIX", {} },
-        { "tapeBias", "knurl", { 1254.69f, shapeRow }, 0.42f, false, {}, 86.0f, {}, "BIAS", {} },
+        { Param::inputGain, "blue", { 141.83f, 287.3f }, 0.64f, false, gainValues, 74.0f, {}, "LEVEL", "dB" },
+        { Param::lowCut, "red", { 141.83f, 424.1f }, 0.64f, false, texts ({ "Off", "20", "30", "50", "80", "100", "150", "200", "300" }), 74.0f, {}, "LOW CUT", "Hz" },
+        { Param::highCut, "red", { 141.83f, 561.0f }, 0.64f, true, texts ({ "6", "8", "10", "12", "16", "20", "Off" }), 74.0f, {}, "HIGH CUT", "kHz" },
+        { Param::lowFreq, "red", { 282.48f, bellRow }, 0.76f, false, texts ({ "30", "50", "60", "70", "100" }), 75.0f, {}, "FREQ", "Hz" },
+        { Param::lowGain, "dark", { 282.48f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
+        { Param::lowMidFreq, "red", { 408.11f, bellRow }, 0.76f, false, texts ({ "200", "300", "400", "500", "600" }), 75.0f, {}, "FREQ", "Hz" },
+        { Param::lowMidGain, "dark", { 408.11f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
+        { Param::highMidFreq, "red", { 533.73f, bellRow }, 0.76f, false, texts ({ ".8", "1", "1.5", "2.5", "5" }), 75.0f, {}, "FREQ", "kHz" },
+        { Param::highMidGain, "dark", { 533.73f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
+        { Param::highShelfFreq, "red", { 659.36f, bellRow }, 0.76f, false, texts ({ "6", "8", "10", "12", "16" }), 75.0f, {}, "FREQ", "kHz" },
+        { Param::highShelfGain, "dark", { 659.36f, gainRow }, 0.76f, false, gainValues, 71.0f, {}, "GAIN", "dB" },
+        { Param::compressorThreshold, "dark", { 794.98f, bellRow }, 0.76f, false, texts ({ "-40", "-24", "-12", "-6", "0" }), 75.0f, {}, "THRESHOLD", "dB" },
+        { Param::compressorAttack, "red", { 920.63f, bellRow }, 0.76f, false, texts ({ ".1", ".2", ".3", ".5", "1", "3", "10", "30", "100" }), 75.0f, {}, "ATTACK", "ms" },
+        { Param::compressorMakeup, "dark", { 794.98f, gainRow }, 0.76f, false, texts ({ "0", "3", "6", "9", "12" }), 75.0f, {}, "MAKEUP", "dB" },
+        { Param::compressorRelease, "red", { 920.63f, gainRow }, 0.76f, false, texts ({ "50", "100", "200", "300", "500", "750", "1k" }), 75.0f, {}, "RELEASE", "ms" },
+        { Param::punch, "dark", { 1056.25f, bellRow }, 0.76f, false, bipolarValues, 75.0f, {}, "PUNCH", "%" },
+        { Param::sustain, "dark", { 1056.25f, gainRow }, 0.76f, false, bipolarValues, 75.0f, {}, "SUSTAIN", "%" },
+        { Param::tapeType, "red", { 1191.88f, bellRow }, 0.76f, false, texts ({ "1/4", "7.5", "15", "30" }), 75.0f, {}, "TAPE TYPE", "ips" },
+        { Param::tapeSaturation, "dark", { 1191.88f, gainRow }, 0.76f, false, texts ({ "0", "20", "40", "60", "80", "100" }), 75.0f, {}, "SATURATION", "%" },
+        { Param::wowFlutter, "dark", { 1317.5f, bellRow }, 0.76f, false, percentValues, 75.0f, {}, "WOW / FLUTTER", "%" },
+        { Param::tapeMix, "blue", { 1317.5f, gainRow }, 0.76f, false, percentValues, 75.0f, {}, "TAPE MIX", "%" },
+        { Param::lowShape, "knurl", { 282.48f, shapeRow }, 0.42f, false, marks ({ Mark::lowShelf, Mark::wideBell, Mark::narrowBell }), 86.0f, shapeDegrees, "SHAPE", {} },
+        { Param::lowMidQ, "knurl", { 408.11f, shapeRow }, 0.42f, false, marks ({ Mark::wideBell, Mark::narrowBell }), 86.0f, qDegrees, "Q", {} },
+        { Param::highMidQ, "knurl", { 533.73f, shapeRow }, 0.42f, false, marks ({ Mark::wideBell, Mark::narrowBell }), 86.0f, qDegrees, "Q", {} },
+        { Param::highShape, "knurl", { 659.36f, shapeRow }, 0.42f, false, marks ({ Mark::highShelf, Mark::wideBell, Mark::narrowBell }), 86.0f, shapeDegrees, "SHAPE", {} },
+        { Param::width, "dark", { 1458.16f, 287.3f }, 0.64f, false, texts ({ "0", "50", "100", "125", "150" }), 74.0f, {}, "WIDTH", "%" },
+        { Param::limit, "dark", { 1458.16f, 424.1f }, 0.64f, false, texts ({ "-12", "-9", "-6", "-3", "0" }), 74.0f, {}, "LIMIT", "dB" },
+        { Param::outputGain, "blue", { 1458.16f, 561.0f }, 0.64f, false, gainValues, 74.0f, {}, "LEVEL", "dB" },
+        { Param::compressorRatio, "knurl", { 794.98f, shapeRow }, 0.42f, false, texts ({ "2", "4", "8", "20" }), 86.0f, { -105.01f, -32.77f, 39.49f, 134.99f }, "RATIO", {} },
+        { Param::compressorMix, "knurlBlue", { 920.63f, shapeRow }, 0.42f, false, texts ({ "\xe2\x88\x92", "+" }), 86.0f, {}, "MIX", {} },
+        { Param::tapeBias, "knurl", { 1254.69f, shapeRow }, 0.42f, false, {}, 86.0f, {}, "BIAS", {} },
     };
 
     return table;
@@ -91,11 +110,11 @@ const std::vector<Knob>& knobs()
 const std::vector<Button>& buttons()
 {
     static const std::vector<Button> table {
-        { "eqOn", { 439.2f, 654.5f, 40.0f, 40.0f }, {} },
-        { "compressorOn", { 888.91f, 654.5f, 40.0f, 40.0f }, {} },
-        { "transientOn", { 1024.53f, 654.5f, 40.0f, 40.0f }, {} },
-        { "tapeOn", { 1222.97f, 654.5f, 40.0f, 40.0f }, {} },
-        { "filtersOn", { 110.13f, 654.5f, 40.0f, 40.0f }, "FILTERS" },
+        { Param::eqOn, { 439.2f, 654.5f, 40.0f, 40.0f }, {} },
+        { Param::compressorOn, { 888.91f, 654.5f, 40.0f, 40.0f }, {} },
+        { Param::transientOn, { 1024.53f, 654.5f, 40.0f, 40.0f }, {} },
+        { Param::tapeOn, { 1222.97f, 654.5f, 40.0f, 40.0f }, {} },
+        { Param::filtersOn, { 110.13f, 654.5f, 40.0f, 40.0f }, "FILTERS" },
     };
 
     return table;
@@ -104,9 +123,9 @@ const std::vector<Button>& buttons()
 const std::vector<Switch>& switches()
 {
     static const std::vector<Switch> table {
-        { "masterBypass", { 1440.16f, 67.0f, 36.0f, 56.0f }, "ON", "OFF", false },
-        { "compressorMode", { 764.83f, 657.5f, 56.0f, 34.0f }, "MU", "FET", true },
-        { "transientPosition", { 1024.58f, 409.1f, 56.0f, 34.0f }, "PRE", "POST", false },
+        { Param::masterBypass, { 1440.16f, 67.0f, 36.0f, 56.0f }, "ON", "OFF", false },
+        { Param::compressorMode, { 764.83f, 657.5f, 56.0f, 34.0f }, "MU", "FET", true },
+        { Param::transientPosition, { 1024.58f, 409.1f, 56.0f, 34.0f }, "PRE", "POST", false },
     };
 
     return table;

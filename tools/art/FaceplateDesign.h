@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/processor/ParameterIds.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <vector>
 
 /** The faceplate's design: every printed element, its place and its words, in layout units. The art
@@ -28,6 +31,14 @@ struct PrintedValue
     Mark mark = Mark::none;
 };
 
+/** An EQ band's dynamic side: the threshold its gain knob's THRESH scale sets, and the switch that
+    shows that scale. */
+struct DynamicBand
+{
+    brannoval::Param threshold;
+    brannoval::Param toggle;
+};
+
 enum class KnobKind
 {
     pointer,
@@ -36,7 +47,7 @@ enum class KnobKind
 
 struct Knob
 {
-    juce::String param;
+    brannoval::Param param;
     juce::String colour;
     juce::Point<float> centre;
     float scale;
@@ -49,19 +60,20 @@ struct Knob
 
     KnobKind kind() const { return colour.startsWith ("knurl") ? KnobKind::knurled : KnobKind::pointer; }
     float labelAngle (size_t index) const;
-    bool hasThresholdScale() const;
+    std::optional<DynamicBand> dynamicBand() const; // only an EQ gain knob has one
+    bool hasThresholdScale() const { return dynamicBand().has_value(); }
 };
 
 struct Button
 {
-    juce::String param;
+    brannoval::Param param;
     juce::Rectangle<float> rect;
     juce::String caption; // printed above the IN legend, when any
 };
 
 struct Switch
 {
-    juce::String param;
+    brannoval::Param param;
     juce::Rectangle<float> slot;
     juce::String offLegend; // at the lever's off end (up or left)
     juce::String onLegend;  // at the lever's on end (down or right)

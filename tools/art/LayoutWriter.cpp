@@ -72,7 +72,7 @@ juce::var knob (const Knob& design, const PanelArt::KnobPrinting& printing)
         texts.push_back (printed.text);
 
     auto o = object();
-    o->setProperty ("param", design.param);
+    o->setProperty ("param", brannoval::idOf (design.param));
     o->setProperty ("colour", design.colour);
     o->setProperty ("reversed", design.reversed);
     o->setProperty ("centre", point (design.centre));
@@ -81,18 +81,16 @@ juce::var knob (const Knob& design, const PanelArt::KnobPrinting& printing)
     o->setProperty ("labels", labels (texts, printing.labels));
     o->setProperty ("name", design.name);
 
-    if (design.hasThresholdScale())
+    if (const auto band = design.dynamicBand())
     {
-        const auto band = design.param == "highShelfGain" ? juce::String ("high") : design.param.upToFirstOccurrenceOf ("Gain", false, false);
-
         juce::Array<juce::var> patches;
 
         for (const auto& patch : printing.thresholdPatches)
             patches.add (rect (patch));
 
         auto alternate = object();
-        alternate->setProperty ("param", band + "DynamicThreshold");
-        alternate->setProperty ("switch", band + "Dynamic");
+        alternate->setProperty ("param", brannoval::idOf (band->threshold));
+        alternate->setProperty ("switch", brannoval::idOf (band->toggle));
         alternate->setProperty ("reversed", false);
         alternate->setProperty ("labels", labels (thresholdValues(), printing.thresholdLabels));
         alternate->setProperty ("patches", patches);
@@ -225,7 +223,7 @@ juce::String layoutJson (const std::vector<PanelArt::KnobPrinting>& printing, in
     for (const auto& button : buttons())
     {
         auto o = object();
-        o->setProperty ("param", button.param);
+        o->setProperty ("param", brannoval::idOf (button.param));
         o->setProperty ("rect", rect (button.rect));
         buttonList.add (o.get());
     }
@@ -233,7 +231,7 @@ juce::String layoutJson (const std::vector<PanelArt::KnobPrinting>& printing, in
     for (const auto& lever : switches())
     {
         auto o = object();
-        o->setProperty ("param", lever.param);
+        o->setProperty ("param", brannoval::idOf (lever.param));
         o->setProperty ("slot", rect (lever.slot));
         switchList.add (o.get());
     }

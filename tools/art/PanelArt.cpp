@@ -571,10 +571,10 @@ void PanelArt::record (const juce::String& owner, PrintedText::Kind kind, const 
 
 void PanelArt::recordLegend (const std::vector<artInk::Print>& prints, const Knob& knob, const juce::String& name, bool onThresholdArt)
 {
-    record (knob.param, PrintedText::Kind::name, name, prints[0].path, onThresholdArt);
+    record (brannoval::idOf (knob.param), PrintedText::Kind::name, name, prints[0].path, onThresholdArt);
 
     if (prints.size() > 1)
-        record (knob.param, PrintedText::Kind::unit, knob.unit, prints[1].path, onThresholdArt);
+        record (brannoval::idOf (knob.param), PrintedText::Kind::unit, knob.unit, prints[1].path, onThresholdArt);
 }
 
 void PanelArt::paintLegend (juce::Graphics& g, const Knob& knob)
@@ -614,14 +614,14 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
         in = artInk::centredOn (in, { button.rect.getRight() + 10.0f + 0.5f * in.getBounds().getWidth(), button.rect.getCentreY() });
         g.setColour (nameInk);
         g.fillPath (in);
-        record (button.param, PrintedText::Kind::controlLegend, "IN", in);
+        record (brannoval::idOf (button.param), PrintedText::Kind::controlLegend, "IN", in);
 
         if (button.caption.isNotEmpty())
         {
             const auto caption = artInk::centredOn (artInk::text (captionFont, button.caption), { button.rect.getCentreX(), button.rect.getY() - 12.0f });
             g.setColour (valueInk);
             g.fillPath (caption);
-            record (button.param, PrintedText::Kind::controlLegend, button.caption, caption);
+            record (brannoval::idOf (button.param), PrintedText::Kind::controlLegend, button.caption, caption);
         }
     }
 
@@ -644,7 +644,7 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
             const auto power = artInk::centredOn (artInk::text (powerFont, "POWER"), { slot.getCentreX(), slot.getY() - 29.0f });
             g.setColour (nameInk);
             g.fillPath (power);
-            record (lever.param, PrintedText::Kind::controlLegend, "POWER", power);
+            record (brannoval::idOf (lever.param), PrintedText::Kind::controlLegend, "POWER", power);
         }
         else if (lever.legendsAbove)
         {
@@ -662,8 +662,8 @@ void PanelArt::paintControlLegends (juce::Graphics& g)
         g.setColour (valueInk);
         g.fillPath (off);
         g.fillPath (on);
-        record (lever.param, PrintedText::Kind::controlLegend, lever.offLegend, off);
-        record (lever.param, PrintedText::Kind::controlLegend, lever.onLegend, on);
+        record (brannoval::idOf (lever.param), PrintedText::Kind::controlLegend, lever.offLegend, off);
+        record (brannoval::idOf (lever.param), PrintedText::Kind::controlLegend, lever.onLegend, on);
     }
 }
 
@@ -762,7 +762,7 @@ void PanelArt::measureAndDraw()
             {
                 const auto print = value (design[k], design[k].values[i], design[k].labelRadius, design[k].labelAngle (i), valueInk);
                 artInk::draw (g, print);
-                record (design[k].param, PrintedText::Kind::value, design[k].values[i].text, print.path);
+                record (brannoval::idOf (design[k].param), PrintedText::Kind::value, design[k].values[i].text, print.path);
                 const auto rect = artInk::toHundredths (print.path.getBounds());
                 knobPrinting[k].labels.push_back (rect);
                 litAreas.addWithoutMerging (pixelsOf (rect.expanded (3.0f)));
@@ -835,7 +835,7 @@ void PanelArt::measureAndDraw()
             const auto print = value (knob, { values[i], Mark::none }, thresholdLabelRadius, thresholdAngle (i), valueInk);
             const auto rect = artInk::toHundredths (print.path.getBounds());
             printing.thresholdLabels.push_back (rect);
-            record (knob.param, PrintedText::Kind::value, values[i], print.path, true);
+            record (brannoval::idOf (knob.param), PrintedText::Kind::value, values[i], print.path, true);
             addPatch (rect, 2.5f);
             thresholdValuePaths.push_back (print.path);
             litPatchAreas.addWithoutMerging (pixelsOf (rect.expanded (3.0f)));
