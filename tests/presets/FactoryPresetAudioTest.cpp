@@ -1,4 +1,4 @@
-#include "tests/dsp_base/SineSteps.h"
+#include "tests/engine/support/SineSteps.h"
 #include "tests/presets/PresetSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/stages/StereoWidth.h"
-#include "tests/dsp_base/BaseRateSupport.h"
+#include "tests/engine/support/BaseRateSupport.h"
 
 #include <gtest/gtest.h>
 

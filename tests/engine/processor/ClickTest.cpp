@@ -1,5 +1,5 @@
-#include "tests/dsp_base/BaseRateSupport.h"
-#include "tests/dsp_base/SineSteps.h"
+#include "tests/engine/support/BaseRateSupport.h"
+#include "tests/engine/support/SineSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/stages/Limiter.h"
-#include "tests/dsp_base/BaseRateSupport.h"
-#include "tests/dsp_base/SineSteps.h"
+#include "tests/engine/support/BaseRateSupport.h"
+#include "tests/engine/support/SineSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/dsp_oversampled/GoldenRenders.h"
+#include "tests/engine/support/GoldenRenders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/dsp_oversampled/StageRunner.h"
+#include "tests/engine/support/StageRunner.h"
 
 #include <algorithm>
 #include <cmath>

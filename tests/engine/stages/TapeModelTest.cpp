@@ -1,6 +1,6 @@
 #include "engine/stages/TapeBias.h"
 #include "engine/stages/TapeModel.h"
-#include "tests/dsp_oversampled/StageRunner.h"
+#include "tests/engine/support/StageRunner.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/dsp_base/BaseRateSupport.h"
+#include "tests/engine/support/BaseRateSupport.h"
 #include "tests/support/SubnormalCheck.h"
 
 #include <gtest/gtest.h>

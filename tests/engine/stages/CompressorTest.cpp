@@ -1,7 +1,7 @@
 #include "engine/stages/FetCompressor.h"
 #include "engine/stages/VariMuCompressor.h"
-#include "tests/dsp_oversampled/CompressorModels.h"
-#include "tests/dsp_oversampled/StageRunner.h"
+#include "tests/engine/support/CompressorModels.h"
+#include "tests/engine/support/StageRunner.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

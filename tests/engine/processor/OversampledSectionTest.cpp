@@ -1,4 +1,4 @@
-#include "tests/dsp_oversampled/CompressorModels.h"
+#include "tests/engine/support/CompressorModels.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/Signals.h"
 #include "tests/support/SubnormalCheck.h"
