@@ -30,15 +30,40 @@ struct Case
     double probeHz; // a whole number, so that one second holds whole cycles
 };
 
+const char* nameOf (Design design)
+{
+    switch (design)
+    {
+        case Design::lowPass:
+            return "low-pass";
+        case Design::highPass:
+            return "high-pass";
+        case Design::smoother:
+            return "smoother";
+        case Design::poleHighPass:
+            return "pole high-pass";
+    }
+
+    return "";
+}
+
 template<typename Sample>
 void designFor (const Case& c, typename brannoval::FirstOrderFilter<Sample>::Coefficients& coefficients)
 {
     switch (c.design)
     {
-        case Design::lowPass: coefficients.setLowPass (c.setting, c.sampleRate); break;
-        case Design::highPass: coefficients.setHighPass (c.setting, c.sampleRate); break;
-        case Design::smoother: coefficients.setSmoother (c.setting, c.sampleRate); break;
-        case Design::poleHighPass: coefficients.setPoleHighPass (c.setting); break;
+        case Design::lowPass:
+            coefficients.setLowPass (c.setting, c.sampleRate);
+            break;
+        case Design::highPass:
+            coefficients.setHighPass (c.setting, c.sampleRate);
+            break;
+        case Design::smoother:
+            coefficients.setSmoother (c.setting, c.sampleRate);
+            break;
+        case Design::poleHighPass:
+            coefficients.setPoleHighPass (c.setting);
+            break;
     }
 }
 
@@ -52,14 +77,17 @@ double expectedGain (const Case& c)
 
     switch (c.design)
     {
-        case Design::lowPass: return 1.0 / std::sqrt (1.0 + warpedRatio * warpedRatio);
-        case Design::highPass: return warpedRatio / std::sqrt (1.0 + warpedRatio * warpedRatio);
+        case Design::lowPass:
+            return 1.0 / std::sqrt (1.0 + warpedRatio * warpedRatio);
+        case Design::highPass:
+            return warpedRatio / std::sqrt (1.0 + warpedRatio * warpedRatio);
         case Design::smoother:
         {
             const auto pole = std::exp (-twoPi * c.setting / c.sampleRate);
             return (1.0 - pole) / std::abs (1.0 - pole * delay);
         }
-        case Design::poleHighPass: return c.setting * std::abs (1.0 - delay) / std::abs (1.0 - c.setting * delay);
+        case Design::poleHighPass:
+            return c.setting * std::abs (1.0 - delay) / std::abs (1.0 - c.setting * delay);
     }
 
     return 0.0;
@@ -118,20 +146,22 @@ TEST (FirstOrderFilter, EveryDesignHasItsAnalyticMagnitudeOnOneSignalAndOnAStere
     {
         const auto expected = expectedGain (c);
         const auto phaseStep = twoPi * c.probeHz / c.sampleRate;
-        const auto where = testing::Message() << "design " << static_cast<int> (c.design) << ", setting " << c.setting
+        const auto where = testing::Message() << nameOf (c.design) << ", setting " << c.setting
                                               << ", rate " << c.sampleRate << ", probe " << c.probeHz << " Hz";
 
         std::complex<double> monoIn[2] {}, monoOut[2] {};
-        measure<double> (c, [&] (int n)
-                         { return std::sin (phaseStep * n); },
-                         monoIn, monoOut);
+        measure<double> (
+            c, [&] (int n)
+            { return std::sin (phaseStep * n); },
+            monoIn, monoOut);
         EXPECT_NEAR (std::abs (monoOut[0] / monoIn[0]), expected, 1.0e-6 * expected) << where;
 
         // Another phase and level in each lane: each lane must be filtered on its own.
         std::complex<double> stereoIn[2] {}, stereoOut[2] {};
-        measure<brannoval::Lanes> (c, [&] (int n)
-                                   { return brannoval::Lanes { std::sin (phaseStep * n), 0.25 * std::cos (phaseStep * n) }; },
-                                   stereoIn, stereoOut);
+        measure<brannoval::Lanes> (
+            c, [&] (int n)
+            { return brannoval::Lanes { std::sin (phaseStep * n), 0.25 * std::cos (phaseStep * n) }; },
+            stereoIn, stereoOut);
 
         for (int lane = 0; lane < 2; ++lane)
             EXPECT_NEAR (std::abs (stereoOut[lane] / stereoIn[lane]), expected, 1.0e-6 * expected) << where << ", lane " << lane;
