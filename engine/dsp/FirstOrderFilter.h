@@ -39,8 +39,7 @@ struct FirstOrderFilter
             set (k / (k + omega), -k / (k + omega), (omega - k) / (k + omega));
         }
 
-        /** A high-pass with its zero at DC and its pole at the given place: y = pole (y1 + x - x1).
-            One multiply less to design than a corner frequency, for a corner that moves every sample. */
+        /** A high-pass with its zero at DC and its pole at the given place: y = pole (y1 + x - x1). */
         void setPoleHighPass (double pole) noexcept
         {
             set (pole, -pole, -pole);
