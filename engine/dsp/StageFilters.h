@@ -10,68 +10,6 @@
 namespace brannoval
 {
 
-namespace stageFilters
-{
-    inline constexpr double twoPi = juce::MathConstants<double>::twoPi;
-}
-
-/** A first-order filter for a stereo pair (one channel per lane), designed by the bilinear transform
-    without pre-warping and run in double precision: y = b0 x + b1 x1 - a1 y1. */
-struct StereoFirstOrder
-{
-    struct Coefficients
-    {
-        void set (double newB0, double newB1, double newA1) noexcept
-        {
-            b0 = lanes::broadcast (newB0);
-            b1 = lanes::broadcast (newB1);
-            a1 = lanes::broadcast (newA1);
-        }
-
-        void setLowPass (double frequencyHz, double sampleRate) noexcept
-        {
-            const auto k = 2.0 * sampleRate;
-            const auto tau = 1.0 / (stageFilters::twoPi * frequencyHz);
-            set (1.0 / (1.0 + k * tau), 1.0 / (1.0 + k * tau), (1.0 - k * tau) / (1.0 + k * tau));
-        }
-
-        void setHighPass (double frequencyHz, double sampleRate) noexcept
-        {
-            const auto k = 2.0 * sampleRate;
-            const auto omega = stageFilters::twoPi * frequencyHz;
-            set (k / (k + omega), -k / (k + omega), (omega - k) / (k + omega));
-        }
-
-        Lanes b0 { 1.0, 1.0 }, b1 {}, a1 {};
-    };
-
-    void setLowPass (double frequencyHz, double sampleRate) noexcept { coefficients.setLowPass (frequencyHz, sampleRate); }
-    void setHighPass (double frequencyHz, double sampleRate) noexcept { coefficients.setHighPass (frequencyHz, sampleRate); }
-
-    Lanes process (Lanes x) noexcept
-    {
-        return process (x, coefficients);
-    }
-
-    /** One sample with coefficients of its own (for designs that move from sample to sample). */
-    Lanes process (Lanes x, const Coefficients& c) noexcept
-    {
-        // The memories' part first: only one product waits for the input.
-        const auto y = c.b0 * x + (c.b1 * x1 - c.a1 * y1);
-        x1 = x;
-        y1 = y;
-        return y;
-    }
-
-    void clear() noexcept
-    {
-        x1 = y1 = Lanes {};
-    }
-
-    Coefficients coefficients;
-    Lanes x1 {}, y1 {};
-};
-
 /** A biquad for a stereo pair (one channel per lane) in transposed direct form II, double precision,
     with the cookbook designs the oversampled stages use. */
 struct StereoBiquad
@@ -107,7 +45,7 @@ struct StereoBiquad
 
     static double omegaOf (double frequencyHz, double sampleRate) noexcept
     {
-        return stageFilters::twoPi * frequencyHz / sampleRate;
+        return juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
     }
 
     void setHighPass (double frequencyHz, double sampleRate, double alphaDivisor) noexcept

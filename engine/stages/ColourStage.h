@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/StereoLanes.h"
+#include "engine/dsp/FirstOrderFilter.h"
 
 namespace brannoval
 {
@@ -21,9 +21,7 @@ public:
     {
         const auto shaped = (lanes::tanh (lanes::broadcast (driveScale) * (samples + lanes::broadcast (curveOffset))) - lanes::broadcast (curveAtZero)) * lanes::broadcast (inverseSlopeAtZero);
 
-        const auto lowEnd = lanes::broadcast (c0) * shaped + lanes::broadcast (c1) * lastInput - lanes::broadcast (d1) * lastOutput;
-        lastInput = shaped;
-        lastOutput = lowEnd;
+        const auto lowEnd = lowPass.process (shaped);
 
         // The low end is swapped for its soft-saturated self: unity for small levels, limited toward ±2.5.
         return shaped + lanes::tanh (lanes::broadcast (lowEndDrive) * lowEnd) * lanes::broadcast (1.0 / lowEndDrive) - lowEnd;
@@ -36,8 +34,7 @@ private:
 
     // The offset curve is shifted back through 0 and scaled to a slope of 1 there.
     double curveAtZero = 0.0, inverseSlopeAtZero = 1.0;
-    double c0 = 1.0, c1 = 0.0, d1 = 0.0;
-    Lanes lastInput {}, lastOutput {};
+    StereoFirstOrder lowPass;
 };
 
 } // namespace brannoval

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/StageFilters.h"
+#include "engine/dsp/FirstOrderFilter.h"
 #include "engine/stages/CompressorHandover.h"
 
 namespace brannoval

@@ -43,23 +43,6 @@ namespace
     }
 } // namespace
 
-void StereoWidth::FirstOrderHighPass::design (double frequencyHz, double rate) noexcept
-{
-    const auto k = 2.0 * rate;
-    const auto omega = juce::MathConstants<double>::twoPi * frequencyHz;
-    b0 = k / (k + omega);
-    b1 = -k / (k + omega);
-    a1 = (omega - k) / (k + omega);
-}
-
-double StereoWidth::FirstOrderHighPass::process (double x) noexcept
-{
-    const auto y = b0 * x + b1 * lastInput - a1 * lastOutput;
-    lastInput = x;
-    lastOutput = y;
-    return y;
-}
-
 double StereoWidth::AllpassSection::process (double x) noexcept
 {
     const auto y = static_cast<double> (buffer[position]) - allpassGain * x;
@@ -81,8 +64,8 @@ void StereoWidth::prepare (double rate)
     for (auto& section : sideHighPass)
         section.coefficients = BiquadCoefficients::highPass (omegaOf (sideHighPassHz, rate));
 
-    sideTilt.design (sideTiltHz, rate);
-    ambienceTilt.design (ambienceTiltHz, rate);
+    sideTilt.setHighPass (sideTiltHz, rate);
+    ambienceTilt.setHighPass (ambienceTiltHz, rate);
 
     for (size_t s = 0; s < allpass.size(); ++s)
         allpass[s].buffer.assign (static_cast<size_t> (std::ceil (allpassSeconds[s] * rate)) + 1, 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/Biquad.h"
+#include "engine/dsp/FirstOrderFilter.h"
 
 #include <array>
 #include <cstddef>
@@ -27,17 +28,6 @@ public:
     bool usesAllpass() const noexcept { return allpassMode; }
 
 private:
-    /** A first-order bilinear high-pass without prewarping. */
-    struct FirstOrderHighPass
-    {
-        double b0 = 1.0, b1 = 0.0, a1 = 0.0;
-        double lastInput = 0.0, lastOutput = 0.0;
-
-        void design (double frequencyHz, double sampleRate) noexcept;
-        double process (double x) noexcept;
-        void clear() noexcept { lastInput = lastOutput = 0.0; }
-    };
-
     /** A Schroeder all-pass whose delay is its buffer's length, with a gain coefficient of 0.5. */
     struct AllpassSection
     {
@@ -56,8 +46,8 @@ private:
     int preDelay = 0;
     std::array<Biquad, 2> ambienceHighPass;
     std::array<Biquad, 2> sideHighPass;
-    FirstOrderHighPass sideTilt;
-    FirstOrderHighPass ambienceTilt;
+    FirstOrderFilter<double> sideTilt;
+    FirstOrderFilter<double> ambienceTilt;
     std::array<AllpassSection, 3> allpass;
     bool allpassMode = false;
 };

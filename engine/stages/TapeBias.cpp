@@ -1,9 +1,5 @@
 #include "engine/stages/TapeBias.h"
 
-#include "engine/dsp/StageFilters.h"
-
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -19,14 +15,14 @@ namespace
 
 void TapeBias::prepare (double oversampledRate) noexcept
 {
-    topCoefficient = std::exp (-juce::MathConstants<double>::twoPi * topLossHz / oversampledRate);
-    meanCoefficient = std::exp (-juce::MathConstants<double>::twoPi * meanHz / oversampledRate);
+    biasTop.setSmoother (topLossHz, oversampledRate);
+    biasMean.setSmoother (meanHz, oversampledRate);
 }
 
 void TapeBias::clear() noexcept
 {
-    for (int c = 0; c < 2; ++c)
-        biasMean[c] = biasTop[c] = 0.0;
+    biasMean.clear();
+    biasTop.clear();
 }
 
 bool TapeBias::isAudible (float amountStart, float amountEnd) noexcept
@@ -38,6 +34,9 @@ BRANNOVAL_WITH_FMA_CLONE
 void TapeBias::process (float* const* channels, int numChannels, int numSamples, float tapeOnStart, float tapeOnEnd,
                         float amountStart, float amountEnd) noexcept
 {
+    auto* const left = channels[0];
+    auto* const right = channels[numChannels > 1 ? 1 : 0];
+
     for (int j = 0; j < numSamples; ++j)
     {
         const auto fraction = static_cast<float> (j + 1) / static_cast<float> (numSamples);
@@ -48,16 +47,17 @@ void TapeBias::process (float* const* channels, int numChannels, int numSamples,
         const auto evenShare = 0.14 * underBias;
         const auto topLoss = 0.32 * underBias + 0.2 * overBias;
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto x = static_cast<double> (channels[c][j]);
-            const auto square = x * x;
-            biasMean[c] += (square - biasMean[c]) * (1.0 - meanCoefficient);
-            const auto v = x + (square - biasMean[c]) * evenShare;
-            biasTop[c] += (v - biasTop[c]) * (1.0 - topCoefficient);
-            const auto w = v + (biasTop[c] - v) * topLoss;
-            channels[c][j] = static_cast<float> (x + (w - x) * switchAmount);
-        }
+        // A mono signal runs in both lanes.
+        const auto x = lanes::load (left[j], right[j]);
+        const auto square = x * x;
+        const auto v = x + (square - biasMean.process (square)) * lanes::broadcast (evenShare);
+        const auto w = v + (biasTop.process (v) - v) * lanes::broadcast (topLoss);
+        const auto out = x + (w - x) * lanes::broadcast (switchAmount);
+
+        left[j] = static_cast<float> (out[0]);
+
+        if (numChannels > 1)
+            right[j] = static_cast<float> (out[1]);
     }
 }
 

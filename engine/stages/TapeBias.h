@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/FirstOrderFilter.h"
+
 namespace brannoval
 {
 
@@ -20,8 +22,8 @@ public:
                   float amountStart, float amountEnd) noexcept;
 
 private:
-    double topCoefficient = 0.0, meanCoefficient = 0.0;
-    double biasMean[2] {}, biasTop[2] {};
+    // Slow average of the squared input, and the low-passed signal the top-end loss fades toward.
+    StereoFirstOrder biasMean, biasTop;
 };
 
 } // namespace brannoval

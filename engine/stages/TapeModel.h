@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/SineTracker.h"
+#include "engine/dsp/FirstOrderFilter.h"
 #include "engine/dsp/StageFilters.h"
 #include "engine/stages/Oversampler.h"
 #include "engine/stages/TapeHysteresis.h"

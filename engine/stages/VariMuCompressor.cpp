@@ -79,7 +79,7 @@ void VariMuCompressor::updateGainComputer (double depth) noexcept
     gainDepth = depth;
     reductionDb = reductionBoundDb * fastMath::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
     reductionGain = fastMath::exp2 (-reductionDb / decibelsPerOctave);
-    lowCutPole = 1.0 / (1.0 + juce::MathConstants<double>::twoPi / sampleRate * std::min (2.5 * reductionDb, largestLowCutHz));
+    rumbleCut.setPoleHighPass (1.0 / (1.0 + juce::MathConstants<double>::twoPi / sampleRate * std::min (2.5 * reductionDb, largestLowCutHz)));
 }
 
 void VariMuCompressor::updateAttackLevel (float threshold) noexcept
@@ -196,9 +196,7 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         const auto e = topFilter.process (lowRollOff.process (dcBlock.process (b)));
 
         // One-pole high-pass whose corner rises with the reduction.
-        const auto r = lanes::broadcast (lowCutPole) * (rumbleOutput + e - rumbleInput);
-        rumbleInput = e;
-        rumbleOutput = r;
+        const auto r = StereoFirstOrder::step (e, rumbleCut, rumbleInput, rumbleOutput);
 
         const auto l = lowBand.process (r);
         const auto wet = r + fastMath::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/FirstOrderFilter.h"
 #include "engine/dsp/StageFilters.h"
 #include "engine/stages/CompressorHandover.h"
 
@@ -55,7 +56,8 @@ private:
 
     // The gain computer's output for an envelope and a depth: while the envelope holds, it stays.
     double gainEnvelope = -1.0, gainDepth = 0.0;
-    double reductionDb = 0.0, reductionGain = 1.0, lowCutPole = 1.0;
+    double reductionDb = 0.0, reductionGain = 1.0;
+    StereoFirstOrder::Coefficients rumbleCut;
 
     // Below attackLevel the knee's output stays under the envelope it was found for (at that
     // threshold or any higher one), so a held envelope needs no logarithm of levels that cannot
