@@ -5,6 +5,10 @@
 namespace brannoval
 {
 
+/** 20 log10 (2): the decibels of a doubling, for conversions through base-2 logarithms and powers,
+    which cost far less per sample than log10 and pow (10, x). */
+inline constexpr double decibelsPerDoubling = 6.0205999132796239;
+
 /** 10^(dB / 20), in the precision of the argument. */
 template<typename Value>
 Value decibelsToGain (Value decibels) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/Decibels.h"
 #include "engine/dsp/StereoLanes.h"
 
 #include <cmath>
@@ -96,6 +97,18 @@ BRANNOVAL_ALWAYS_INLINE double log2 (double x) noexcept
     const auto r2 = r * r;
     const auto logOnePlusR = r + r2 * ((-1.0 / 2.0 + r * (1.0 / 3.0)) + r2 * ((-1.0 / 4.0 + r * (1.0 / 5.0)) + r2 * (-1.0 / 6.0)));
     return (static_cast<double> (exponent) + detail::log2Table.logOfStart[step]) + logOnePlusR * 1.44269504088896340736;
+}
+
+/** 20 log10 (gain) through the fast base-2 logarithm; gain > 0. */
+BRANNOVAL_ALWAYS_INLINE double decibelsOf (double gain) noexcept
+{
+    return decibelsPerDoubling * log2 (gain);
+}
+
+/** 10^(dB / 20) through the fast base-2 power. */
+BRANNOVAL_ALWAYS_INLINE double gainOf (double decibels) noexcept
+{
+    return exp2 (decibels / decibelsPerDoubling);
 }
 
 } // namespace brannoval::fastMath

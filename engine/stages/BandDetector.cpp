@@ -24,7 +24,6 @@ namespace
     constexpr float silentLevelDb = -120.0f;
     // Deep cuts release more slowly: at -12 dB at 1/2.44 of the speed at 0 dB.
     constexpr float releaseSlowdownPerDb = 0.12f;
-    constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
 
     float decayFor (double seconds, double sampleRate) noexcept
     {
@@ -96,7 +95,7 @@ void BandDetector::clear() noexcept
 float BandDetector::levelDb() const noexcept
 {
     // Taken for every sample while the band acts, so the inline logarithm rather than the library's.
-    return envelope > 0.0f ? std::max (static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (envelope))), silentLevelDb)
+    return envelope > 0.0f ? std::max (static_cast<float> (fastMath::decibelsOf (static_cast<double> (envelope))), silentLevelDb)
                            : silentLevelDb;
 }
 

@@ -18,8 +18,7 @@ namespace
     constexpr double shortestTimeSeconds = 1.0e-6;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.6;
-    constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
-    constexpr double octavesPerDecibel = 1.0 / decibelsPerOctave;
+    constexpr double octavesPerDecibel = 1.0 / decibelsPerDoubling;
     constexpr double log2OfE = 1.4426950408889634;
 
     float staticReductionDb (float overDb, float ratio) noexcept
@@ -86,7 +85,7 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
 
         // A mono signal runs in both lanes, so the louder lane is the one channel.
         const auto detected = std::max (std::abs (lastOutput[0]), std::abs (lastOutput[1]));
-        const auto levelDb = detected > 0.0f ? std::max (static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (detected))), floorDb)
+        const auto levelDb = detected > 0.0f ? std::max (static_cast<float> (fastMath::decibelsOf (static_cast<double> (detected))), floorDb)
                                              : floorDb;
         const auto threshold = thresholdStart + (thresholdEnd - thresholdStart) * fraction;
         const auto ratio = ratioStart + (ratioEnd - ratioStart) * fraction;

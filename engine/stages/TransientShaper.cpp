@@ -1,5 +1,7 @@
 #include "engine/stages/TransientShaper.h"
 
+#include "engine/dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,9 +24,9 @@ namespace
         return static_cast<float> (std::exp (-1.0 / (seconds * sampleRate)));
     }
 
-    // 20 log10 (2): the gain goes from and to decibels through base-2 logarithms and powers, as
-    // exp2 costs far less per sample than pow (10, x).
-    constexpr float decibelsPerDoubling = 6.0205999f;
+    // The gain goes from and to decibels through base-2 logarithms and powers, in float.
+    constexpr auto decibelsPerDoublingFloat = static_cast<float> (decibelsPerDoubling);
+    static_assert (decibelsPerDoublingFloat == 6.0205999f);
 
     float onePole (float envelope, float peak, float coefficient) noexcept
     {
@@ -36,7 +38,7 @@ namespace
     float excessDb (float upper, float lower) noexcept
     {
         const auto ratio = (upper + envelopeOffset) / (lower + envelopeOffset);
-        return ratio > 1.0f ? decibelsPerDoubling * std::log2 (ratio) : 0.0f;
+        return ratio > 1.0f ? decibelsPerDoublingFloat * std::log2 (ratio) : 0.0f;
     }
 } // namespace
 
@@ -61,7 +63,7 @@ void TransientShaper::follow (float peak) noexcept
 
 float TransientShaper::gainForDecibels (float decibels) noexcept
 {
-    return std::exp2 (decibels / decibelsPerDoubling);
+    return std::exp2 (decibels / decibelsPerDoublingFloat);
 }
 
 float TransientShaper::gainDb (float punch, float sustain) const noexcept

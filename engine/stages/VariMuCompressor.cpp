@@ -18,7 +18,6 @@ namespace
     constexpr double largestLowCutHz = 40.0;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.7;
-    constexpr double decibelsPerOctave = 6.0205999132796239; // 20 log10 2
     constexpr double log2OfE = 1.4426950408889634;
     constexpr double ln2 = 0.69314718055994531;
 } // namespace
@@ -78,7 +77,7 @@ void VariMuCompressor::updateGainComputer (double depth) noexcept
     gainEnvelope = fastEnvelope;
     gainDepth = depth;
     reductionDb = reductionBoundDb * fastMath::tanh (depth * (fastEnvelope + 1.5 * fastEnvelope * fastEnvelope) * (1.0 / reductionBoundDb));
-    reductionGain = fastMath::exp2 (-reductionDb / decibelsPerOctave);
+    reductionGain = fastMath::gainOf (-reductionDb);
     rumbleCut.setPoleHighPass (1.0 / (1.0 + juce::MathConstants<double>::twoPi / sampleRate * std::min (2.5 * reductionDb, largestLowCutHz)));
 }
 
@@ -97,7 +96,7 @@ void VariMuCompressor::updateAttackLevel (float threshold) noexcept
     // anywhere in the chunk only lowers the knee's output. The level is taken 1e-4 lower, far more than
     // the rounding of the knee's own arithmetic.
     const auto levelDb = static_cast<double> (threshold) + 2.0 * std::log (std::expm1 (0.5 * fastEnvelope));
-    attackLevel = static_cast<float> ((1.0 - 1.0e-4) * fastMath::exp2 (levelDb / decibelsPerOctave));
+    attackLevel = static_cast<float> ((1.0 - 1.0e-4) * fastMath::gainOf (levelDb));
 }
 
 void VariMuCompressor::updateTimes (double attackSeconds, double releaseSeconds) noexcept
@@ -152,7 +151,7 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
 
         if (! belowAttackLevel)
         {
-            const auto levelDb = static_cast<float> (decibelsPerOctave * fastMath::log2 (static_cast<double> (detected)));
+            const auto levelDb = static_cast<float> (fastMath::decibelsOf (static_cast<double> (detected)));
             auto half = (levelDb - threshold) / 2.0f;
 
             if (half <= 30.0f)
