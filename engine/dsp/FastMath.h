@@ -22,7 +22,7 @@ BRANNOVAL_ALWAYS_INLINE Vector exp2 (Vector x) noexcept
     const auto shifter = lanes::splat<Vector> (6755399441055744.0);
     const auto shifted = x + shifter;
     const auto k = shifted - shifter;
-    const auto r = (x - k) * lanes::splat<Vector> (0.69314718055994530942);
+    const auto r = (x - k) * lanes::splat<Vector> (ln2);
 
     // e^r, |r| <= 0.35, from its series to the seventh power.
     const auto r2 = r * r;
@@ -47,7 +47,7 @@ BRANNOVAL_ALWAYS_INLINE Vector tanh (Vector x) noexcept
     // Beyond 22 the result rounds to 1.
     auto magnitude = lanes::abs (x);
     magnitude = lanes::select (magnitude > lanes::splat<Vector> (22.0), lanes::splat<Vector> (22.0), magnitude);
-    const auto e = exp2 (magnitude * lanes::splat<Vector> (2.0 * 1.44269504088896340736));
+    const auto e = exp2 (magnitude * lanes::splat<Vector> (2.0 * log2OfE));
     const auto one = lanes::splat<Vector> (1.0);
     return lanes::copySign (one - lanes::splat<Vector> (2.0) / (e + one), x);
 }
@@ -96,7 +96,7 @@ BRANNOVAL_ALWAYS_INLINE double log2 (double x) noexcept
     // ln (1 + r) from its series to the sixth power.
     const auto r2 = r * r;
     const auto logOnePlusR = r + r2 * ((-1.0 / 2.0 + r * (1.0 / 3.0)) + r2 * ((-1.0 / 4.0 + r * (1.0 / 5.0)) + r2 * (-1.0 / 6.0)));
-    return (static_cast<double> (exponent) + detail::log2Table.logOfStart[step]) + logOnePlusR * 1.44269504088896340736;
+    return (static_cast<double> (exponent) + detail::log2Table.logOfStart[step]) + logOnePlusR * log2OfE;
 }
 
 /** 20 log10 (gain) through the fast base-2 logarithm; gain > 0. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/LogConstants.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -120,17 +122,34 @@ namespace lanes
         return (x + shifter) - shifter;
     }
 
+    /** x as k ln2 + r with |r| <= ln2 / 2: the remainder r and 2^k. */
+    template<typename Vector>
+    struct Ln2Reduction
+    {
+        Vector remainder, twoToTheK;
+    };
+
+    template<typename Vector>
+    BRANNOVAL_ALWAYS_INLINE Ln2Reduction<Vector> reduceByLn2 (Vector x) noexcept
+    {
+        // ln2 split so that k ln2hi is exact. Adding 1.5 x 2^52 rounds k to a whole number and leaves
+        // it in the low bits, from which 2^k is built as exponent bits.
+        const auto shifter = splat<Vector> (6755399441055744.0);
+        const auto shifted = x * splat<Vector> (log2OfE) + shifter;
+        const auto k = shifted - shifter;
+        const auto r = (x - k * splat<Vector> (6.93147180369123816490e-01)) - k * splat<Vector> (1.90821492927058770002e-10);
+
+        using Bits = BitsOf<Vector>;
+        const auto exponent = bitCast<Bits> (shifted) - bitCast<Bits> (shifter) + Traits<Vector>::splatBits (1023);
+        return { r, bitCast<Vector> (exponent << 52) };
+    }
+
     /** e^x - 1 to within about one unit in the last place, for |x| up to 700 (beyond, and for
         not-a-number, the result is meaningless). */
     template<typename Vector>
     BRANNOVAL_ALWAYS_INLINE Vector expm1 (Vector x) noexcept
     {
-        // x = k ln2 + r with |r| <= ln2 / 2; ln2 split so that k ln2hi is exact. Adding 1.5 x 2^52
-        // rounds k to a whole number and leaves it in the low bits.
-        const auto shifter = splat<Vector> (6755399441055744.0);
-        const auto shifted = x * splat<Vector> (1.4426950408889634074) + shifter;
-        const auto k = shifted - shifter;
-        const auto r = (x - k * splat<Vector> (6.93147180369123816490e-01)) - k * splat<Vector> (1.90821492927058770002e-10);
+        const auto [r, scale] = reduceByLn2 (x);
 
         // e^r - 1 = r (1 + r/2! + r^2/3! + ... + r^12/13!), evaluated in a shallow tree.
         const auto r2 = r * r;
@@ -146,11 +165,17 @@ namespace lanes
         const auto q = (p01 + r2 * p23) + r4 * (p45 + r2 * p67) + r8 * ((p89 + r2 * p1011) + r4 * p12);
         const auto expm1OfR = r * q;
 
-        // 2^k from its exponent bits; e^x - 1 = 2^k (e^r - 1) + (2^k - 1).
-        using Bits = BitsOf<Vector>;
-        const auto exponent = bitCast<Bits> (shifted) - bitCast<Bits> (shifter) + Traits<Vector>::splatBits (1023);
-        const auto scale = bitCast<Vector> (exponent << 52);
+        // e^x - 1 = 2^k (e^r - 1) + (2^k - 1).
         return scale * expm1OfR + (scale - splat<Vector> (1.0));
+    }
+
+    /** e^x to within a few units in the last place at every magnitude (1 + e^x - 1 would lose the
+        small ones), for |x| up to 700. */
+    template<typename Vector>
+    BRANNOVAL_ALWAYS_INLINE Vector exp (Vector x) noexcept
+    {
+        const auto [r, scale] = reduceByLn2 (x);
+        return scale * (expm1 (r) + splat<Vector> (1.0));
     }
 
     /** e^x - 1 for |x| up to 0.06, from its series (exact to rounding there). */

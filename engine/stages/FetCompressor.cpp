@@ -19,7 +19,6 @@ namespace
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.6;
     constexpr double octavesPerDecibel = 1.0 / decibelsPerDoubling;
-    constexpr double log2OfE = 1.4426950408889634;
 
     float staticReductionDb (float overDb, float ratio) noexcept
     {

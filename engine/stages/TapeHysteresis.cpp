@@ -18,18 +18,6 @@ namespace
     constexpr double largestFieldStep = 0.6;
     constexpr int mostFieldSteps = 4;
     constexpr double smallestDenominator = 0.000001;
-
-    /** e^x to within a few units in the last place at every magnitude (1 + e^x - 1 would lose the
-        small ones): 2^k e^r with |r| <= ln2 / 2. */
-    BRANNOVAL_ALWAYS_INLINE Quads exponential (Quads x) noexcept
-    {
-        const auto shifter = lanes::splat<Quads> (6755399441055744.0); // 1.5 x 2^52
-        const auto shifted = x * lanes::splat<Quads> (1.4426950408889634074) + shifter;
-        const auto k = shifted - shifter;
-        const auto r = (x - k * lanes::splat<Quads> (6.93147180369123816490e-01)) - k * lanes::splat<Quads> (1.90821492927058770002e-10);
-        const auto exponent = lanes::bitCast<QuadBits> (shifted) - lanes::bitCast<QuadBits> (shifter) + lanes::Traits<Quads>::splatBits (1023);
-        return lanes::bitCast<Quads> (exponent << 52) * (lanes::expm1 (r) + lanes::splat<Quads> (1.0));
-    }
 } // namespace
 
 void TapeHysteresis::clear() noexcept
@@ -56,7 +44,7 @@ void TapeHysteresis::clear() noexcept
     // e^step, both taken with e^(2H) for the next sample in one four-wide exponential.
     Lanes exponents[2] { field + field, step };
     Lanes exponentials[2];
-    lanes::split (exponential (lanes::join (exponents)), exponentials);
+    lanes::split (lanes::exp (lanes::join (exponents)), exponentials);
     const auto fieldExponential = exponentials[0];
     const auto halfStepFactor = exponentials[1];
 

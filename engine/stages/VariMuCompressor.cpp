@@ -18,8 +18,6 @@ namespace
     constexpr double largestLowCutHz = 40.0;
     constexpr double colourInputLimit = 4.0;
     constexpr double lowBandDrive = 0.7;
-    constexpr double log2OfE = 1.4426950408889634;
-    constexpr double ln2 = 0.69314718055994531;
 } // namespace
 
 void VariMuCompressor::prepare (double oversampledRate)
