@@ -1,6 +1,7 @@
 #include "engine/stages/FetCompressor.h"
 
 #include "engine/dsp/FastMath.h"
+#include "engine/stages/CompressorOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,16 +118,8 @@ float FetCompressor::process (float* const* channels, int numChannels, int numSa
         const auto y = colourBand.process (u);
         const auto d = u + lanes::broadcast (0.0055 + 0.0004 * e) * u * u - lanes::broadcast (0.01 + 0.001 * e) * u * u * u + lanes::broadcast (0.005 * e) * y * y - lanes::broadcast (0.0012 * e) * y * y * y;
         const auto w = dcBlock.process (d);
-        const auto l = lowBand.process (w);
-        const auto wet = w + fastMath::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
-        const auto out = dry + (wet * lanes::broadcast (static_cast<double> (makeup)) - dry) * lanes::broadcast (static_cast<double> (mix));
-
-        lastOutput[0] = static_cast<float> (wet[0]);
-        lastOutput[1] = static_cast<float> (wet[1]);
-        left[j] = static_cast<float> (out[0]);
-
-        if (numChannels > 1)
-            right[j] = static_cast<float> (out[1]);
+        const auto wet = compressorOutput::saturateLowBand (w, lowBand, lowBandDrive);
+        compressorOutput::write (dry, wet, static_cast<double> (makeup), mix, left, right, j, numChannels, lastOutput);
     }
 
     return result;

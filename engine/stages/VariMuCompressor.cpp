@@ -1,6 +1,7 @@
 #include "engine/stages/VariMuCompressor.h"
 
 #include "engine/dsp/FastMath.h"
+#include "engine/stages/CompressorOutput.h"
 
 #include <juce_core/juce_core.h>
 
@@ -195,16 +196,8 @@ float VariMuCompressor::process (float* const* channels, int numChannels, int nu
         // One-pole high-pass whose corner rises with the reduction.
         const auto r = StereoFirstOrder::step (e, rumbleCut, rumbleInput, rumbleOutput);
 
-        const auto l = lowBand.process (r);
-        const auto wet = r + fastMath::tanh (lanes::broadcast (lowBandDrive) * l) * lanes::broadcast (1.0 / lowBandDrive) - l;
-        const auto out = dry + (wet * lanes::broadcast (makeup) - dry) * lanes::broadcast (static_cast<double> (mix));
-
-        lastOutput[0] = static_cast<float> (wet[0]);
-        lastOutput[1] = static_cast<float> (wet[1]);
-        left[j] = static_cast<float> (out[0]);
-
-        if (numChannels > 1)
-            right[j] = static_cast<float> (out[1]);
+        const auto wet = compressorOutput::saturateLowBand (r, lowBand, lowBandDrive);
+        compressorOutput::write (dry, wet, makeup, mix, left, right, j, numChannels, lastOutput);
     }
 
     return result;
