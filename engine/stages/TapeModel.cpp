@@ -1,5 +1,7 @@
 #include "engine/stages/TapeModel.h"
 
+#include "engine/dsp/Decibels.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -90,13 +92,6 @@ namespace
         }
 
         return shapePoints[numPoints - 1][1];
-    }
-
-    constexpr double ln10Over20 = 0.11512925464970228, ln10Over40 = 0.05756462732485114;
-
-    double decibelsToGain (double decibels) noexcept
-    {
-        return std::exp (decibels * ln10Over20); // 10^(dB / 20)
     }
 
     /** A soft saturation tanh(drive x), moved so that it rests at 0 for the input restingPoint and
@@ -304,7 +299,7 @@ void TapeModel::designFilters() noexcept
     {
         if (current[bumpGain] != from.bumpGain)
         {
-            from.bumpAmplitude = std::exp (current[bumpGain] * ln10Over40);
+            from.bumpAmplitude = decibelsToGain (current[bumpGain] / 2.0);
             from.bumpInverseAmplitude = 1.0 / from.bumpAmplitude;
         }
 
@@ -320,7 +315,7 @@ void TapeModel::designFilters() noexcept
     {
         if (current[dipGain] != from.dipGain)
         {
-            from.dipAmplitude = std::exp (current[dipGain] * ln10Over40);
+            from.dipAmplitude = decibelsToGain (current[dipGain] / 2.0);
             from.dipInverseAmplitude = 1.0 / from.dipAmplitude;
         }
 
