@@ -4,7 +4,7 @@
 
 /** What the LV2 bundle says beyond JUCE's generated description: the plug-in's classes, the units
     of the parameters that have one and the named values of the table parameters, all read from the
-    live processor's parameters. */
+    live processor's parameters; and a file of the bundle's own for its factory presets. */
 namespace brannoval::lv2
 {
 
