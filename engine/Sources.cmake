@@ -2,6 +2,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/dsp/Biquad.cpp
     engine/dsp/NumberText.cpp
     engine/processor/EqSection.cpp
+    engine/processor/Lv2Activation.cpp
     engine/processor/Lv2ParameterReport.cpp
     engine/processor/OversampledSection.cpp
     engine/processor/ParameterLayout.cpp

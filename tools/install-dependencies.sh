@@ -9,7 +9,7 @@ packages="
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils xvfb xauth x11-utils libxtst6 strace iproute2 stress-ng
+    lilv-utils sordi xvfb xauth x11-utils libxtst6 strace iproute2 stress-ng
     ladspa-sdk libflac-dev libvorbis-dev libogg-dev
     fonts-dejavu-core fonts-vlgothic"
 

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/UpdateCheck.h"
 
+#include "engine/processor/Lv2Activation.h"
 #include "engine/processor/ValueTexts.h"
 #include "presets/FactoryPresets.h"
 #include "state/UntrustedXml.h"
@@ -355,5 +356,10 @@ bool DruskStripAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new DruskStripAudioProcessor();
+    auto* processor = new DruskStripAudioProcessor();
+
+    if (processor->wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        brannoval::lv2::noteProcessorBuilt (*processor);
+
+    return processor;
 }

@@ -2,6 +2,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/units/units.h>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include <map>
 #include <set>
 
-// The built LV2 bundle as lilv reads it for a host: what kind of plug-in it is, who made it, and how
-// a host's generic controls print each parameter.
+// The built LV2 bundle as lilv reads it for a host: what kind of plug-in it is, who made it, how a
+// host's generic controls print each parameter, and whose its presets are.
 namespace brannoval::test
 {
 namespace
@@ -208,6 +209,55 @@ namespace
                 EXPECT_TRUE (found != points.end() && found->second == label) << "no " << label << " at " << value;
             }
         }
+    }
+
+    // A host lets the user delete or overwrite a preset it takes for the user's own, and rewrites the
+    // bundle to do so. Ardour takes a preset for the bundle's own when it names a file inside the
+    // bundle or carries a comment; lilv finds both only once it has loaded the preset's files.
+    TEST (Lv2Description, FactoryPresetsAreTheBundlesOwnUnderTheirUrisAndLabels)
+    {
+        BundleDescription bundle;
+        ASSERT_NE (bundle.plugin, nullptr);
+
+        const auto bundleFolder = builtPlugin (PluginFormat::lv2);
+        std::map<juce::String, juce::String> labels;
+        auto* presets = lilv_plugin_get_related (bundle.plugin, bundle.node (LV2_PRESETS__Preset));
+
+        LILV_FOREACH (nodes, i, presets)
+        {
+            const auto* preset = lilv_nodes_get (presets, i);
+            const juce::String uri (lilv_node_as_uri (preset));
+            SCOPED_TRACE (uri);
+            lilv_world_load_resource (bundle.world, preset);
+
+            const auto label = bundle.objects (preset, LILV_NS_RDFS "label");
+            ASSERT_EQ (label.size(), size_t { 1 });
+            labels[uri] = label.front();
+
+            EXPECT_EQ (bundle.objects (preset, LILV_NS_RDFS "comment").size(), size_t { 1 });
+
+            const auto files = bundle.objects (preset, LILV_NS_RDFS "seeAlso");
+            EXPECT_FALSE (files.empty());
+
+            for (const auto& file : files)
+            {
+                const auto path = juce::URL (file).getLocalFile();
+                EXPECT_TRUE (path.existsAsFile() && path.isAChildOf (bundleFolder)) << file;
+            }
+        }
+
+        lilv_nodes_free (presets);
+
+        // Saved sessions name a preset by its URI, and the user knows it by its label.
+        ASSERT_EQ (labels.size(), size_t { 23 });
+
+        for (int number = 1; number <= 23; ++number)
+            EXPECT_EQ (labels.count (pluginUri + ":preset" + juce::String (number)), size_t { 1 }) << number;
+
+        const std::pair<int, const char*> someLabels[] { { 1, "Default" }, { 2, "Kick" }, { 17, "Spoken / Podcast" }, { 23, "Gentle Master Warmth" } };
+
+        for (const auto& [number, label] : someLabels)
+            EXPECT_EQ (labels[pluginUri + ":preset" + juce::String (number)], label);
     }
 
     // Every parameter gets what LV2 offers for it; these few are plain numbers a host prints well as they are.

@@ -121,6 +121,7 @@ void Lv2DirectHost::connectPorts()
 {
     auto* lilvInstance = static_cast<LilvInstance*> (instance);
     auto* audioPort = lilv_new_uri (world->lilv, LV2_CORE__AudioPort);
+    auto* inputPort = lilv_new_uri (world->lilv, LV2_CORE__InputPort);
 
     inputSequence.assign (sequenceWords, 0);
     outputSequence.assign (sequenceWords, 0);
@@ -134,7 +135,10 @@ void Lv2DirectHost::connectPorts()
         void* data = nullptr;
 
         if (lilv_port_is_a (world->plugin, port, audioPort))
+        {
+            (lilv_port_is_a (world->plugin, port, inputPort) ? audioInputs : audioOutputs).push_back (audio.size());
             data = audio.emplace_back (static_cast<size_t> (blockSize), 0.0f).data();
+        }
         else if (symbol == "in")
             data = inputSequence.data();
         else if (symbol == "out")
@@ -150,7 +154,21 @@ void Lv2DirectHost::connectPorts()
         lilv_instance_connect_port (lilvInstance, index, data);
     }
 
+    lilv_node_free (inputPort);
     lilv_node_free (audioPort);
+}
+
+void Lv2DirectHost::runBlock (int numSamples)
+{
+    auto* input = reinterpret_cast<LV2_Atom_Sequence*> (inputSequence.data());
+    input->atom = { sizeof (LV2_Atom_Sequence_Body), map (LV2_ATOM__Sequence) };
+    input->body = { 0, 0 };
+
+    // The host offers the whole buffer; the plug-in writes its sequence over it.
+    auto* output = reinterpret_cast<LV2_Atom_Sequence*> (outputSequence.data());
+    output->atom = { static_cast<uint32_t> (sequenceWords * sizeof (uint64_t) - sizeof (LV2_Atom)), map (LV2_ATOM__Chunk) };
+
+    lilv_instance_run (static_cast<LilvInstance*> (instance), static_cast<uint32_t> (numSamples));
 }
 
 std::map<juce::String, float> Lv2DirectHost::run()
@@ -160,18 +178,11 @@ std::map<juce::String, float> Lv2DirectHost::run()
     if (instance == nullptr)
         return reported;
 
-    auto* input = reinterpret_cast<LV2_Atom_Sequence*> (inputSequence.data());
-    input->atom = { sizeof (LV2_Atom_Sequence_Body), map (LV2_ATOM__Sequence) };
-    input->body = { 0, 0 };
-
-    // The host offers the whole buffer; the plug-in writes its sequence over it.
-    auto* output = reinterpret_cast<LV2_Atom_Sequence*> (outputSequence.data());
-    output->atom = { static_cast<uint32_t> (sequenceWords * sizeof (uint64_t) - sizeof (LV2_Atom)), map (LV2_ATOM__Chunk) };
-
     for (auto& channel : audio)
         std::fill (channel.begin(), channel.end(), 0.0f);
 
-    lilv_instance_run (static_cast<LilvInstance*> (instance), static_cast<uint32_t> (blockSize));
+    runBlock (blockSize);
+    const auto* output = reinterpret_cast<const LV2_Atom_Sequence*> (outputSequence.data());
 
     const auto objectType = map (LV2_ATOM__Object);
     const auto setType = map (LV2_PATCH__Set);
@@ -206,6 +217,40 @@ std::map<juce::String, float> Lv2DirectHost::run()
     }
 
     return reported;
+}
+
+Channels Lv2DirectHost::process (const Channels& input)
+{
+    const auto numSamples = input.empty() ? 0 : input.front().size();
+    Channels output (audioOutputs.size(), std::vector<float> (numSamples));
+
+    if (instance == nullptr)
+        return output;
+
+    EXPECT_EQ (input.size(), audioInputs.size()) << "one input signal per audio input port";
+
+    for (size_t offset = 0; offset < numSamples; offset += static_cast<size_t> (blockSize))
+    {
+        const auto length = std::min (static_cast<size_t> (blockSize), numSamples - offset);
+
+        for (size_t channel = 0; channel < std::min (input.size(), audioInputs.size()); ++channel)
+            std::copy_n (input[channel].begin() + static_cast<std::ptrdiff_t> (offset), length, audio[audioInputs[channel]].begin());
+
+        runBlock (static_cast<int> (length));
+
+        for (size_t channel = 0; channel < audioOutputs.size(); ++channel)
+            std::copy_n (audio[audioOutputs[channel]].begin(), length, output[channel].begin() + static_cast<std::ptrdiff_t> (offset));
+    }
+
+    return output;
+}
+
+void Lv2DirectHost::reactivate()
+{
+    ASSERT_TRUE (isReady());
+    auto* lilvInstance = static_cast<LilvInstance*> (instance);
+    lilv_instance_deactivate (lilvInstance);
+    lilv_instance_activate (lilvInstance);
 }
 
 void Lv2DirectHost::restore (void* lilvState)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tests/host/HostedPlugin.h"
 
 #include <cstdint>
 #include <map>
@@ -27,6 +27,12 @@ public:
     /** Runs one block of silence and returns the values the plug-in reported in it, by parameter ID. */
     std::map<juce::String, float> run();
 
+    /** Runs the signal through in blocks, as a host plays a track, and returns the output. */
+    Channels process (const Channels& input);
+
+    /** Deactivates the instance and activates it again, as a host does when it stops and resumes it. */
+    void reactivate();
+
     /** Restores a state as an LV2 host restores a saved session (text in the state's Turtle form). */
     void restoreState (const juce::String& turtle);
 
@@ -40,6 +46,7 @@ private:
     const char* unmap (uint32_t urid);
     void restore (void* lilvState);
     void connectPorts();
+    void runBlock (int numSamples);
 
     std::unique_ptr<World> world;
     void* instance = nullptr;
@@ -50,6 +57,7 @@ private:
     std::vector<std::string> urisByUrid { "" };
 
     std::vector<std::vector<float>> audio;
+    std::vector<size_t> audioInputs, audioOutputs;
     std::vector<uint64_t> inputSequence, outputSequence;
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
 };

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The built LV2 bundle as LV2 hosts read it: lilv finds one plug-in with an absolute URI and lists its
-# audio ports, the latency port it reports through, and the host's enabled and free-wheeling ports.
+# audio ports, the latency port it reports through, and the host's enabled and free-wheeling ports;
+# and every preset is the bundle's own, which hosts then neither delete nor overwrite.
 # Usage: check-lv2-bundle.sh <folder holding the .lv2 bundle> <expected plug-in URI>
 set -u
 
@@ -13,9 +14,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in lv2ls lv2info; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "FAIL: $tool not found (Debian package lilv-utils)"
+for tool in lv2ls:lilv-utils lv2info:lilv-utils sordi:sordi; do
+    if ! command -v "${tool%:*}" > /dev/null; then
+        echo "FAIL: ${tool%:*} not found (Debian package ${tool#*:})"
         exit 1
     fi
 done
@@ -56,4 +57,29 @@ for line in 'Symbol:[[:space:]]+latency' 'lv2core#OutputPort' 'lv2core#ControlPo
 done
 
 [ "$failures" -eq 0 ] || { printf '%s\n' "$info"; exit 1; }
-echo "LV2 bundle: $expected_uri, latency reported by port $latency_port"
+
+# Every statement of the bundle as N-Triples. A preset is the bundle's own to a host when it names
+# a file inside the bundle (rdfs:seeAlso) or carries a comment; each preset here does both.
+bundle=$(cd "$folder"/*.lv2 && pwd)
+bundle_uri="file://$(printf '%s' "$bundle" | sed 's/ /%20/g')/"
+triples=$(for file in "$bundle"/*.ttl; do sordi "file://$file"; done)
+rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'
+rdfs='http://www.w3.org/2000/01/rdf-schema#'
+presets=$(printf '%s\n' "$triples" | sed -n "s|^<\([^>]*\)> <${rdf}type> <http://lv2plug.in/ns/ext/presets#Preset> \.\$|\1|p" | sort -u)
+[ -n "$presets" ] || fail "the bundle describes no preset"
+
+for preset in $presets; do
+    printf '%s\n' "$triples" | grep -Fq "<$preset> <${rdfs}comment> \"" || fail "preset $preset has no rdfs:comment"
+    files=$(printf '%s\n' "$triples" | sed -n "s|^<$preset> <${rdfs}seeAlso> <\([^>]*\)> \.\$|\1|p")
+    [ -n "$files" ] || fail "preset $preset names no file of its own (rdfs:seeAlso)"
+
+    for file in $files; do
+        case $file in
+            "$bundle_uri"*) [ -f "$bundle/${file#"$bundle_uri"}" ] || fail "preset $preset names $file, which the bundle lacks" ;;
+            *) fail "preset $preset names $file, outside the bundle" ;;
+        esac
+    done
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "LV2 bundle: $expected_uri, latency reported by port $latency_port, $(printf '%s\n' "$presets" | wc -l) presets of its own"

@@ -81,6 +81,21 @@ namespace
 
         return "<" + pluginUri + ":" + parameter.paramID + ">\n" + statements.joinIntoString (" ;\n") + " .\n\n";
     }
+
+    // Appends "<subject> rdfs:seeAlso <file> ." for each subject that does not name the file yet.
+    juce::String withSeeAlso (const juce::String& manifest, const juce::StringArray& subjects, const juce::String& fileName)
+    {
+        juce::StringArray listings;
+
+        for (const auto& subject : subjects)
+            if (const auto listing = "<" + subject + "> rdfs:seeAlso <" + fileName + "> ."; ! manifest.contains (listing))
+                listings.add (listing);
+
+        if (listings.isEmpty())
+            return manifest;
+
+        return manifest.trimEnd() + "\n\n" + listings.joinIntoString ("\n") + "\n";
+    }
 } // namespace
 
 juce::String describe (const juce::AudioProcessor& processor, const juce::String& pluginUri)
@@ -105,12 +120,36 @@ juce::String describe (const juce::AudioProcessor& processor, const juce::String
 
 juce::String withDescriptionListed (const juce::String& manifest, const juce::String& pluginUri)
 {
-    const auto listing = "<" + pluginUri + "> rdfs:seeAlso <" + descriptionFileName + "> .";
+    return withSeeAlso (manifest, { pluginUri }, descriptionFileName);
+}
 
-    if (manifest.contains (listing))
-        return manifest;
+juce::StringArray presetUris (const juce::String& manifest)
+{
+    juce::StringArray lines, presets;
+    lines.addLines (manifest);
 
-    return manifest.trimEnd() + "\n\n" + listing + "\n";
+    // JUCE writes each preset as its URI on a line of its own, then its type.
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i + 1] == "\ta pset:Preset ;" && lines[i].startsWith ("<") && lines[i].endsWith (">"))
+            presets.add (lines[i].substring (1, lines[i].length() - 1));
+
+    return presets;
+}
+
+juce::String describePresets (const juce::StringArray& presets, const juce::String& productName)
+{
+    juce::String text ("@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n");
+
+    for (const auto& preset : presets)
+        text << "\n<" << preset << ">\n"
+             << "\trdfs:comment " << quoted ("Factory preset of " + productName) << " .\n";
+
+    return text;
+}
+
+juce::String withPresetsListed (const juce::String& manifest, const juce::StringArray& presets)
+{
+    return withSeeAlso (manifest, presets, presetsFileName);
 }
 
 juce::String withoutEmptyMailbox (const juce::String& dspDescription)

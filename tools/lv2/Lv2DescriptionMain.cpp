@@ -4,7 +4,7 @@
 #include <iostream>
 
 // Run after JUCE's helper has written the bundle's manifest.ttl and dsp.ttl: adds the extra
-// description and names it in the manifest.
+// description and the presets' own file, and names them in the manifest.
 // Usage: brannoval-lv2-description <the .lv2 bundle folder>
 namespace
 {
@@ -34,17 +34,19 @@ int main (int argc, char** argv)
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const juce::String uri (JucePlugin_LV2URI);
 
-    const auto description = [&uri]
-    {
-        DruskStripAudioProcessor processor;
-        return brannoval::lv2::describe (processor, uri);
-    }();
+    const DruskStripAudioProcessor processor;
+    const auto manifestFile = bundle.getChildFile ("manifest.ttl");
+    const auto presets = brannoval::lv2::presetUris (manifestFile.loadFileAsString());
 
-    const auto listDescription = [&uri] (const juce::String& manifest)
-    { return brannoval::lv2::withDescriptionListed (manifest, uri); };
+    const auto listDescriptions = [&uri, &presets] (const juce::String& manifest)
+    { return brannoval::lv2::withPresetsListed (brannoval::lv2::withDescriptionListed (manifest, uri), presets); };
 
-    auto written = bundle.getChildFile (brannoval::lv2::descriptionFileName).replaceWithText (description, false, false, "\n");
-    written = written && rewrite (bundle.getChildFile ("manifest.ttl"), listDescription);
+    const auto write = [&bundle] (const char* fileName, const juce::String& text)
+    { return bundle.getChildFile (fileName).replaceWithText (text, false, false, "\n"); };
+
+    auto written = write (brannoval::lv2::descriptionFileName, brannoval::lv2::describe (processor, uri));
+    written = written && write (brannoval::lv2::presetsFileName, brannoval::lv2::describePresets (presets, processor.getName()));
+    written = written && rewrite (manifestFile, listDescriptions);
     written = written && rewrite (bundle.getChildFile ("dsp.ttl"), brannoval::lv2::withoutEmptyMailbox);
 
     if (! written)
