@@ -53,10 +53,20 @@ juce::String upperCaseName (const juce::String& name)
     return result;
 }
 
-bool comesBeforeInList (const juce::String& a, const juce::String& b)
+juce::String onOneLine (const juce::String& name)
 {
-    const auto ignoringCase = upperCaseName (a).compare (upperCaseName (b));
-    return ignoringCase != 0 ? ignoringCase < 0 : a.compare (b) < 0;
+    const auto breaksTheLine = [] (juce::juce_wchar c)
+    { return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029; };
+
+    juce::String result;
+
+    for (auto character = name.getCharPointer(); ! character.isEmpty();)
+    {
+        const auto c = character.getAndAdvance();
+        result += breaksTheLine (c) ? juce::String (" ") : juce::String::charToString (c);
+    }
+
+    return result;
 }
 
 } // namespace brannoval::presets
