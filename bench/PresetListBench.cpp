@@ -72,8 +72,9 @@ void restoreNamingAFactoryPreset (benchmark::State& state) { restore (state, "Ki
 } // namespace
 
 BENCHMARK (presetList)->Unit (benchmark::kMillisecond);
-BENCHMARK (presetListAfterAChange)->Unit (benchmark::kMillisecond);
 BENCHMARK (arrowStep)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreNamingAUserPreset)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreNamingAMissingPreset)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreNamingAFactoryPreset)->Unit (benchmark::kMillisecond);
+// Last: it leaves the folder just changed, which has the next reads read it again for a moment.
+BENCHMARK (presetListAfterAChange)->Unit (benchmark::kMillisecond);

@@ -97,10 +97,11 @@ namespace
     // valid UTF-8.
     std::vector<PresetFile> readFolder (const std::string& folder)
     {
+        // As bytes of UTF-8, whose order is that of the characters.
         struct Listed
         {
-            juce::String sortKey;
-            juce::String fileName;
+            std::string sortKey;
+            std::string fileName;
         };
 
         std::vector<Listed> listed;
@@ -116,25 +117,25 @@ namespace
             if (! hasPresetExtension (fileName) || ! state::isStrictUtf8 (fileName.data(), fileName.size()) || ! isFileEntry (folder, *entry))
                 continue;
 
-            auto name = juce::String::fromUTF8 (fileName.data(), static_cast<int> (fileName.size()));
-            listed.push_back ({ upperCaseName (name), std::move (name) });
+            // Each name's case-folded key is made once, not at every comparison.
+            const auto name = juce::String::fromUTF8 (fileName.data(), static_cast<int> (fileName.size()));
+            listed.push_back ({ upperCaseName (name).toStdString(), std::string (fileName) });
         }
 
-        // Each name's case-folded key is made once, not at every comparison.
         std::sort (listed.begin(), listed.end(), [] (const Listed& a, const Listed& b)
                    {
                        const auto ignoringCase = a.sortKey.compare (b.sortKey);
-                       return ignoringCase != 0 ? ignoringCase < 0 : a.fileName.compare (b.fileName) < 0; });
+                       return ignoringCase != 0 ? ignoringCase < 0 : a.fileName < b.fileName; });
 
-        const auto folderPath = juce::String::fromUTF8 (folder.data(), static_cast<int> (folder.size()));
+        const auto folderPath = juce::String::fromUTF8 (folder.data(), static_cast<int> (folder.size())) + "/";
+        const auto extensionBytes = std::string_view (PresetManager::fileExtension).size();
         std::vector<PresetFile> files;
         files.reserve (listed.size());
 
+        // The folder's path is a whole one already and a listed name holds no "/": nothing to resolve.
         for (const auto& item : listed)
-        {
-            const juce::File file { folderPath + "/" + item.fileName };
-            files.push_back ({ file.getFileNameWithoutExtension(), file });
-        }
+            files.push_back ({ juce::String::fromUTF8 (item.fileName.data(), static_cast<int> (item.fileName.size() - extensionBytes)),
+                               juce::File::createFileWithoutCheckingPath (folderPath + juce::String::fromUTF8 (item.fileName.data(), static_cast<int> (item.fileName.size()))) });
 
         return files;
     }
