@@ -38,7 +38,8 @@ public:
     PresetManager (juce::AudioProcessorValueTreeState& parameterState, int stateVersion, state::Migration migration,
                    juce::String product, juce::StringArray siblings, std::vector<FactoryPreset> factoryTable);
 
-    /** Factory presets, then this product's preset files, then each sibling's; built afresh each call. */
+    /** Factory presets, then this product's preset files, then each sibling's; a folder is read again
+        only when it has changed. */
     std::vector<Entry> list() const;
 
     /** Makes a preset current and takes the snapshot of every parameter's normalised value. */
@@ -103,8 +104,6 @@ public:
     std::vector<float> loadedValues;
 
 private:
-    bool isExcluded (const juce::String& parameterId) const;
-    bool isFactoryName (const juce::String& name) const;
     /** A file as the file system knows it, whatever name leads to it. */
     struct FileOnDisk
     {
@@ -116,6 +115,8 @@ private:
         bool operator== (const FileOnDisk& other) const;
     };
 
+    bool isExcluded (const juce::String& parameterId) const;
+    bool isFactoryName (const juce::String& name) const;
     juce::Result write (const juce::File& file);
     /** This product's other preset files whose names equal the file's but for letter case. */
     std::vector<FileOnDisk> othersNamedAlike (const juce::File& file) const;

@@ -32,7 +32,8 @@ protected:
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("atomic-write", {}, false);
+    // In the test program's own home, which no other test program shares.
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("atomic-write");
     const juce::File target = folder.getChildFile ("Take.brannoval-preset");
 };
 } // namespace
