@@ -39,7 +39,9 @@ std::vector<PresetManager::Entry> PresetManager::list() const
 
     const auto addFilesOf = [&entries] (const juce::String& product, const juce::String& source)
     {
-        for (const auto& preset : *presetFilesIn (folderFor (product)))
+        const auto presets = presetFilesIn (folderFor (product));
+
+        for (const auto& preset : *presets)
             entries.push_back ({ preset.name, -1, preset.file, source });
     };
 
@@ -217,7 +219,9 @@ std::vector<juce::File> PresetManager::userFilesNamedAlike (const juce::String& 
     std::vector<juce::File> files;
     const auto key = upperCaseName (name);
 
-    for (const auto& preset : *presetFilesIn (folderFor (productName)))
+    const auto presets = presetFilesIn (folderFor (productName));
+
+    for (const auto& preset : *presets)
         if (upperCaseName (preset.name) == key)
             files.push_back (preset.file);
 
