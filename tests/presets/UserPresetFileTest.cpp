@@ -277,7 +277,7 @@ TEST_F (UserPresets, TheListShowsWhatOtherProgramsChangeInTheFolder)
     for (const auto& c : cases)
     {
         c.change();
-        EXPECT_EQ (userNames(), c.expected) << c.name;
+        EXPECT_EQ (userNames().joinIntoString (" | "), c.expected.joinIntoString (" | ")) << c.name;
     }
 }
 
