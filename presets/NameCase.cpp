@@ -1,5 +1,7 @@
 #include "presets/NameCase.h"
 
+#include <vector>
+
 #include <locale.h>
 #include <wctype.h>
 
@@ -44,19 +46,43 @@ namespace
 juce::String upperCaseName (const juce::String& name)
 {
     const auto& mapping = caseMapping();
-    juce::String result;
-    result.preallocateBytes (name.getNumBytesAsUTF8());
+    std::vector<juce::juce_wchar> upper;
+    upper.reserve (name.getNumBytesAsUTF8() + 1);
 
     for (auto character = name.getCharPointer(); ! character.isEmpty();)
-        result += juce::String::charToString (mapping.toUpper (character.getAndAdvance()));
+        upper.push_back (mapping.toUpper (character.getAndAdvance()));
 
-    return result;
+    upper.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (upper.data()));
 }
 
-bool comesBeforeInList (const juce::String& a, const juce::String& b)
+juce::String onOneLine (const juce::String& name)
 {
-    const auto ignoringCase = upperCaseName (a).compare (upperCaseName (b));
-    return ignoringCase != 0 ? ignoringCase < 0 : a.compare (b) < 0;
+    const auto breaksTheLine = [] (juce::juce_wchar c)
+    { return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029; };
+
+    const auto anyBreaksTheLine = [&]
+    {
+        for (auto character = name.getCharPointer(); ! character.isEmpty();)
+            if (breaksTheLine (character.getAndAdvance()))
+                return true;
+
+        return false;
+    };
+
+    // Nearly every name has nothing to replace, and the list builds thousands of rows.
+    if (! anyBreaksTheLine())
+        return name;
+
+    juce::String result;
+
+    for (auto character = name.getCharPointer(); ! character.isEmpty();)
+    {
+        const auto c = character.getAndAdvance();
+        result += breaksTheLine (c) ? juce::String (" ") : juce::String::charToString (c);
+    }
+
+    return result;
 }
 
 } // namespace brannoval::presets

@@ -8,8 +8,8 @@ namespace brannoval::presets
 /** A preset name in upper case, by the Unicode case mapping whatever locale the host process runs in. */
 juce::String upperCaseName (const juce::String& name);
 
-/** True when `a` comes before `b` in the preset list: ignoring letter case, and names that differ only in
-    case in a fixed order, so both stay listed as two presets. */
-bool comesBeforeInList (const juce::String& a, const juce::String& b);
+/** A preset name with every character that would break the line (control characters, line and
+    paragraph separators) drawn as a space: a file name may hold a newline, a bar or menu row has one line. */
+juce::String onOneLine (const juce::String& name);
 
 } // namespace brannoval::presets

@@ -46,25 +46,6 @@ namespace
     const juce::String noPresetMark = juce::String::charToString (0x2014);
     const juce::String middleDot = juce::String::charToString (0x00b7);
 
-    bool breaksTheLine (juce::juce_wchar c)
-    {
-        return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
-    }
-
-    // A file name may hold control characters, a newline among them; the bar has one line.
-    juce::String onOneLine (const juce::String& name)
-    {
-        juce::String result;
-
-        for (auto character = name.getCharPointer(); ! character.isEmpty();)
-        {
-            const auto c = character.getAndAdvance();
-            result += breaksTheLine (c) ? juce::String (" ") : juce::String::charToString (c);
-        }
-
-        return result;
-    }
-
     float textWidth (const juce::Font& font, const juce::String& text)
     {
         juce::GlyphArrangement glyphs;

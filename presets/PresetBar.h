@@ -134,6 +134,9 @@ private:
     void coverEditorWithTipsPanel (juce::Component& editor);
     void pick (const PresetManager::Entry& entry);
     void saveNow (const juce::String& name);
+    /** The existing user preset file, other than the current preset's, that saving under a cleaned
+        name would replace; an empty file when there is none. */
+    juce::File otherPresetReplacedBy (const juce::String& cleanedName) const;
     void deleteFile (const PresetManager::Entry& entry);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

@@ -50,13 +50,29 @@ void PresetBar::saveAs()
     window->enterModalState (true, juce::ModalCallbackFunction::create (onClose), true);
 }
 
+juce::File PresetBar::otherPresetReplacedBy (const juce::String& cleanedName) const
+{
+    if (cleanedName.isEmpty())
+        return {};
+
+    // The bar shows names in upper case, so a name in another letter case stands for that preset too;
+    // the file of the very name comes first.
+    const auto currentFile = manager->currentUserFile();
+    juce::File replaced;
+
+    for (const auto& alike : manager->userFilesNamedAlike (cleanedName))
+        if (alike != currentFile && (replaced == juce::File() || alike.getFileNameWithoutExtension() == cleanedName))
+            replaced = alike;
+
+    return replaced;
+}
+
 void PresetBar::saveNamed (const juce::String& name)
 {
-    const auto cleanedName = PresetManager::legalName (name);
-    const auto file = PresetManager::folderFor (manager->productName).getChildFile (cleanedName + PresetManager::fileExtension);
+    const auto file = otherPresetReplacedBy (PresetManager::legalName (name));
 
     // The current preset's own file is overwritten without a question; any other existing one is not.
-    if (cleanedName.isNotEmpty() && file.existsAsFile() && file != manager->currentUserFile())
+    if (file != juce::File())
     {
         const auto onClose = [bar = juce::Component::SafePointer<PresetBar> (this), name] (int result)
         {

@@ -2,6 +2,8 @@
 
 #include "presets/PresetBar.h"
 
+#include "presets/NameCase.h"
+
 #include <map>
 
 namespace brannoval::presets
@@ -95,7 +97,7 @@ PresetBar::BuiltMenu PresetBar::buildList()
                                                            : "From " + lastSource);
         }
 
-        menu.addItem (id, entry.name, true, isTicked (entry));
+        menu.addItem (id, onOneLine (entry.name), true, isTicked (entry));
     }
 
     flushCategories();

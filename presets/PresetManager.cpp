@@ -3,15 +3,10 @@
 #include "engine/processor/ParameterIds.h"
 
 #include "presets/NameCase.h"
-#include "state/StrictUtf8.h"
+#include "presets/PresetFolder.h"
 #include "state/UserFolders.h"
 
-#include <algorithm>
 #include <cmath>
-#include <memory>
-#include <string_view>
-
-#include <dirent.h>
 
 namespace brannoval::presets
 {
@@ -20,48 +15,6 @@ namespace
     const juce::String bypassId { idOf (Param::masterBypass) };
     constexpr float modifiedTolerance = 1.0e-4f;
     constexpr float unchangedTolerance = 1.0e-7f;
-
-    // In any letter case, as the files have always been listed.
-    bool hasPresetExtension (std::string_view fileName)
-    {
-        const std::string_view extension { PresetManager::fileExtension };
-
-        if (fileName.size() < extension.size())
-            return false;
-
-        const auto ending = fileName.substr (fileName.size() - extension.size());
-        return std::equal (ending.begin(), ending.end(), extension.begin(), [] (char a, char b)
-                           { return (a >= 'A' && a <= 'Z' ? static_cast<char> (a - 'A' + 'a') : a) == b; });
-    }
-
-    // Read with readdir rather than the framework's iterator, which cannot take a name that is not
-    // valid UTF-8: such a file is left out, as it could be neither shown nor named by a saved state.
-    juce::Array<juce::File> presetFilesIn (const juce::File& folder)
-    {
-        juce::Array<juce::File> files;
-        const auto folderPath = folder.getFullPathName();
-        const std::unique_ptr<DIR, int (*) (DIR*)> directory { ::opendir (folderPath.toRawUTF8()), &::closedir };
-
-        if (directory == nullptr)
-            return files;
-
-        while (const auto* entry = ::readdir (directory.get()))
-        {
-            const std::string_view fileName { entry->d_name };
-
-            if (! hasPresetExtension (fileName) || ! state::isStrictUtf8 (fileName.data(), fileName.size()))
-                continue;
-
-            const juce::File file { folderPath + "/" + juce::String::fromUTF8 (fileName.data(), static_cast<int> (fileName.size())) };
-
-            if (file.existsAsFile())
-                files.add (file);
-        }
-
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                   { return comesBeforeInList (a.getFileName(), b.getFileName()); });
-        return files;
-    }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState, int stateVersion,
@@ -86,8 +39,10 @@ std::vector<PresetManager::Entry> PresetManager::list() const
 
     const auto addFilesOf = [&entries] (const juce::String& product, const juce::String& source)
     {
-        for (const auto& file : presetFilesIn (folderFor (product)))
-            entries.push_back ({ file.getFileNameWithoutExtension(), -1, file, source });
+        const auto presets = presetFilesIn (folderFor (product));
+
+        for (const auto& preset : *presets)
+            entries.push_back ({ preset.name, -1, preset.file, source });
     };
 
     addFilesOf (productName, "User");
@@ -257,6 +212,20 @@ juce::File PresetManager::currentUserFile() const
         return currentFile;
 
     return {};
+}
+
+std::vector<juce::File> PresetManager::userFilesNamedAlike (const juce::String& name) const
+{
+    std::vector<juce::File> files;
+    const auto key = upperCaseName (name);
+
+    const auto presets = presetFilesIn (folderFor (productName));
+
+    for (const auto& preset : *presets)
+        if (upperCaseName (preset.name) == key)
+            files.push_back (preset.file);
+
+    return files;
 }
 
 bool PresetManager::isExcluded (const juce::String& parameterId) const

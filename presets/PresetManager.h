@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace brannoval::presets
@@ -30,11 +32,14 @@ public:
     };
 
     static constexpr const char* fileExtension = ".brannoval-preset";
+    /** The longest name in bytes of UTF-8 that a preset file can have: a file name holds 255 bytes. */
+    static constexpr size_t maxFileNameBytes = 255 - std::char_traits<char>::length (fileExtension);
 
     PresetManager (juce::AudioProcessorValueTreeState& parameterState, int stateVersion, state::Migration migration,
                    juce::String product, juce::StringArray siblings, std::vector<FactoryPreset> factoryTable);
 
-    /** Factory presets, then this product's preset files, then each sibling's; built afresh each call. */
+    /** Factory presets, then this product's preset files, then each sibling's; a folder is read again
+        only when it has changed. */
     std::vector<Entry> list() const;
 
     /** Makes a preset current and takes the snapshot of every parameter's normalised value. */
@@ -67,7 +72,12 @@ public:
     /** The file-system-safe form of a name typed by the user; it may come back empty. */
     static juce::String legalName (const juce::String& name);
 
-    /** Writes the current state as a user preset under the cleaned name and makes it current. */
+    /** This product's user preset files whose names equal a name but for letter case, which the bar
+        does not show. */
+    std::vector<juce::File> userFilesNamedAlike (const juce::String& name) const;
+
+    /** Writes the current state as a user preset under the cleaned name and makes it current; a preset
+        whose name differs from it only in letter case is replaced by it. */
     juce::Result save (const juce::String& name);
 
     /** Writes the current state over a user preset's own file, whatever its name, and makes it current:
@@ -94,9 +104,24 @@ public:
     std::vector<float> loadedValues;
 
 private:
+    /** A file as the file system knows it, whatever name leads to it. */
+    struct FileOnDisk
+    {
+        juce::File file;
+        unsigned long long device = 0, inode = 0;
+
+        static std::optional<FileOnDisk> identityOf (const juce::File& file);
+        /** The same file on the disk. */
+        bool operator== (const FileOnDisk& other) const;
+    };
+
     bool isExcluded (const juce::String& parameterId) const;
     bool isFactoryName (const juce::String& name) const;
     juce::Result write (const juce::File& file);
+    /** This product's other preset files whose names equal the file's but for letter case. */
+    std::vector<FileOnDisk> othersNamedAlike (const juce::File& file) const;
+    static void removeUnlessReplaced (const std::vector<FileOnDisk>& files);
+    void madeCurrent (const juce::File& file);
     void applyOwnState (juce::XmlElement& stateElement);
     void applySiblingState (juce::XmlElement& stateElement);
     /** A switch that a load leaves alone still goes to exactly off or on. */

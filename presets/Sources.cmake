@@ -5,6 +5,7 @@ set(BRANNOVAL_PRESETS_SOURCES
     presets/NameCase.cpp
     presets/PresetBar.cpp
     presets/PresetDialogs.cpp
+    presets/PresetFolder.cpp
     presets/PresetList.cpp
     presets/PresetManager.cpp
     presets/TipsPanel.cpp

@@ -2,10 +2,14 @@
 
 #include "engine/processor/ParameterIds.h"
 
+#include "state/AtomicFileWrite.h"
 #include "state/UntrustedFile.h"
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brannoval::presets
 {
@@ -88,55 +92,95 @@ juce::Result PresetManager::save (const juce::String& name)
     if (! folder.createDirectory())
         return juce::Result::fail ("Couldn't create " + folder.getFullPathName());
 
-    return write (folder.getChildFile (cleaned + fileExtension));
+    // The bar shows names in upper case: a preset whose name differs only in letter case is replaced.
+    const auto file = folder.getChildFile (cleaned + fileExtension);
+    const auto replaced = othersNamedAlike (file);
+    const auto written = write (file);
+
+    if (written.failed())
+        return written;
+
+    removeUnlessReplaced (replaced);
+    madeCurrent (file);
+    return written;
 }
 
 juce::Result PresetManager::saveOver (const juce::File& file)
 {
-    return write (file);
+    const auto written = write (file);
+
+    if (written.wasOk())
+        madeCurrent (file);
+
+    return written;
 }
 
 juce::Result PresetManager::write (const juce::File& file)
 {
-    const auto name = file.getFileNameWithoutExtension();
     juce::XmlElement root (rootTag);
     root.setAttribute ("product", productName);
-    root.setAttribute ("name", name);
+    root.setAttribute ("name", file.getFileNameWithoutExtension());
 
     auto stateElement = state::toXml (apvts, version);
     removeEveryChildWithId (*stateElement, bypassId);
     root.addChildElement (stateElement.release());
 
-    const auto failure = juce::Result::fail ("Couldn't save " + file.getFullPathName() + ". The folder may be read-only.");
+    juce::MemoryOutputStream document;
+    root.writeTo (document);
 
-    // Written beside the target under a name the list ignores, then renamed over it, so a failed or
-    // interrupted save never leaves a half-written preset.
-    const auto folder = file.getParentDirectory();
-    juce::TemporaryFile temporary (file, folder.getNonexistentChildFile ("." + name, ".saving", false));
+    // Another instance may save the same name at the same moment: each write is whole or not at all.
+    const auto replaced = state::replaceFileAtomically (file, document.getData(), document.getDataSize());
 
+    if (replaced.failed())
+        return juce::Result::fail ("Couldn't save " + file.getFullPathName() + ": " + replaced.getErrorMessage() + ".");
+
+    return replaced;
+}
+
+std::vector<PresetManager::FileOnDisk> PresetManager::othersNamedAlike (const juce::File& file) const
+{
+    std::vector<FileOnDisk> others;
+
+    for (const auto& other : userFilesNamedAlike (file.getFileNameWithoutExtension()))
+        if (other.getFullPathName() != file.getFullPathName())
+            if (const auto identity = FileOnDisk::identityOf (other))
+                others.push_back (*identity);
+
+    return others;
+}
+
+void PresetManager::removeUnlessReplaced (const std::vector<FileOnDisk>& files)
+{
+    // A file another instance saved meanwhile, or the one just saved where the file system ignores
+    // letter case, is not the file that stood there before: it stays.
+    for (const auto& before : files)
+        if (FileOnDisk::identityOf (before.file) == before)
+            ::unlink (before.file.getFullPathName().toRawUTF8());
+}
+
+std::optional<PresetManager::FileOnDisk> PresetManager::FileOnDisk::identityOf (const juce::File& file)
+{
+    struct stat info
     {
-        juce::FileOutputStream out (temporary.getFile());
+    };
 
-        if (! out.openedOk())
-            return failure;
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
 
-        root.writeTo (out);
-        out.flush();
+    return FileOnDisk { file, static_cast<unsigned long long> (info.st_dev), static_cast<unsigned long long> (info.st_ino) };
+}
 
-        // A full disk can take part of a write without an error: the size tells.
-        if (out.getStatus().failed() || temporary.getFile().getSize() != out.getPosition())
-            return failure;
-    }
+bool PresetManager::FileOnDisk::operator== (const FileOnDisk& other) const
+{
+    return device == other.device && inode == other.inode;
+}
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure;
-
-    loaded (name, -1, file);
+void PresetManager::madeCurrent (const juce::File& file)
+{
+    loaded (file.getFileNameWithoutExtension(), -1, file);
 
     if (onChange != nullptr)
         onChange();
-
-    return juce::Result::ok();
 }
 
 bool PresetManager::loadFile (const juce::File& file)

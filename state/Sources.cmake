@@ -1,4 +1,5 @@
 set(BRANNOVAL_STATE_SOURCES
+    state/AtomicFileWrite.cpp
     state/LeadingInteger.cpp
     state/StateXml.cpp
     state/StrictUtf8.cpp

@@ -19,9 +19,6 @@ const juce::Identifier presetAttribute { "preset" };
 const juce::Identifier presetModifiedAttribute { "presetModified" };
 const juce::Identifier outputMeterAttribute { "outputMeter" };
 const juce::Identifier outputMeterSourceAttribute { "outputMeterSource" };
-
-// No user preset's name is longer, so a longer one finds nothing and would only be saved again.
-constexpr size_t maxPresetNameBytes = 180;
 } // namespace
 
 DruskStripAudioProcessor::DruskStripAudioProcessor() :
@@ -188,7 +185,9 @@ void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     brannoval::state::loadXml (apvts, stateVersion, migrateSettings, *state);
 
-    restorePreset (brannoval::state::truncatedToUtf8Bytes (state->getStringAttribute (presetAttribute), maxPresetNameBytes));
+    // No preset file's name is longer, so a longer one finds nothing and would only be saved again.
+    restorePreset (brannoval::state::truncatedToUtf8Bytes (state->getStringAttribute (presetAttribute),
+                                                           brannoval::presets::PresetManager::maxFileNameBytes));
 
     const auto modifiedText = state->getStringAttribute (presetModifiedAttribute).trimStart();
 

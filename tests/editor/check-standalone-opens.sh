@@ -1,11 +1,13 @@
 #!/bin/sh
 # The standalone application starts on the X display, opens its window with the faceplate editor and
 # keeps running until it is closed. It runs in an empty home whose update-check answer is fresh, so
-# it asks no server.
-# Usage: check-standalone-opens.sh <the standalone executable>
+# it asks no server. With "settings-pipe", the settings file of the framework's standalone wrapper is
+# a named pipe that nothing writes to, which must not keep the application from opening.
+# Usage: check-standalone-opens.sh <the standalone executable> [settings-pipe]
 set -u
 
 app=$1
+setting=${2:-}
 skip=77
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -26,6 +28,11 @@ cache="$work/home/.cache/Brannoval Audio"
 mkdir -p "$cache"
 printf '%s\n' "$(date +%s)000" > "$cache/update-check.txt"
 cp "$cache/update-check.txt" "$work/fresh-answer"
+
+if [ "$setting" = settings-pipe ]; then
+    mkdir -p "$work/home/.config"
+    mkfifo "$work/home/.config/Brannoval Channel Strip.settings"
+fi
 
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     XDG_CACHE_HOME="$work/home/.cache" "$app" > "$work/output" 2>&1 &

@@ -524,7 +524,7 @@ TEST_F (PresetBarClicks, SaveReportsAFailedWrite)
 
     ASSERT_EQ (alerts().size(), 1u);
     EXPECT_EQ (alerts()[0].title, "Preset");
-    EXPECT_EQ (alerts()[0].message, "Couldn't save " + file.getFullPathName() + ". The folder may be read-only.");
+    EXPECT_EQ (alerts()[0].message, "Couldn't save " + file.getFullPathName() + ": File too large.");
     EXPECT_EQ (alerts()[0].icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (alerts()[0].buttons, juce::StringArray ("OK"));
     EXPECT_TRUE (manager.isModified()) << "nothing was saved";

@@ -186,6 +186,54 @@ TEST_F (PresetDialogs, AnotherPresetsNameAsksBeforeReplacingIt)
     }
 }
 
+// The bar shows names in upper case: a name that differs from another preset's only in letter case
+// would look the same, so it asks, and replacing leaves one file under the new name.
+TEST_F (PresetDialogs, ANameInAnotherLetterCaseAsksBeforeReplacingThatPreset)
+{
+    struct Case
+    {
+        const char* answer;
+        bool replaced;
+    };
+
+    for (const auto& c : { Case { "Cancel", false }, Case { "Replace", true } })
+    {
+        SCOPED_TRACE (c.answer);
+        userFolder().deleteRecursively();
+        setParameter ("inputGain", 0.5f);
+        const auto existing = saveUserPreset ("Vocal Take");
+        saveUserPreset ("Mine");
+        setParameter ("inputGain", 0.8f);
+        alerts().clear();
+
+        bar->saveAs();
+        pressKey (nameWindowTyped ("vocal take"), juce::KeyPress::returnKey);
+
+        ASSERT_EQ (alerts().size(), 1u);
+        EXPECT_EQ (alerts()[0].title, "Replace preset");
+        EXPECT_EQ (alerts()[0].message, "\"Vocal Take\" already exists. Replace it?");
+
+        auto* question = modalAlert();
+        ASSERT_NE (question, nullptr);
+        pressButton (*question, c.answer);
+
+        const auto typed = userFolder().getChildFile ("vocal take.brannoval-preset");
+        juce::StringArray userPresets;
+
+        for (const auto& entry : manager.list())
+            if (entry.index < 0)
+                userPresets.add (entry.name);
+
+        EXPECT_EQ (userPresets, juce::StringArray ({ "Mine", c.replaced ? "vocal take" : "Vocal Take" }));
+        EXPECT_EQ (currentName(), c.replaced ? "vocal take" : "Mine");
+
+        if (c.replaced)
+        {
+            EXPECT_NEAR (inputGainIn (typed), processor.apvts.getParameter ("inputGain")->convertFrom0to1 (0.8f), 1.0e-3);
+        }
+    }
+}
+
 TEST_F (PresetDialogs, FailedSavesAreReported)
 {
     // A folder in the way of the file, with something in it so that it cannot simply be replaced.
@@ -203,7 +251,7 @@ TEST_F (PresetDialogs, FailedSavesAreReported)
     const Case cases[] = {
         { "   ", "Please give the preset a name.", false },
         { "...", "Please give the preset a name.", false },
-        { "Taken", "Couldn't save " + userFolder().getChildFile ("Taken.brannoval-preset").getFullPathName() + ". The folder may be read-only.", false },
+        { "Taken", "Couldn't save " + userFolder().getChildFile ("Taken.brannoval-preset").getFullPathName() + ": Is a directory.", false },
         { "Anything", "Couldn't create " + blocker.getChildFile ("Channel Strip").getFullPathName(), true },
     };
 

@@ -161,6 +161,38 @@ TEST_F (PresetList, AFileGoneSinceTheListOpenedIsReportedAndNothingChanges)
     EXPECT_EQ (alerts()[0].buttons, juce::StringArray ("OK"));
 }
 
+// A file named outside the plug-in may hold any character but "/"; each menu row has one line.
+TEST_F (PresetList, NamesWithLineBreaksAreListedOnOneLine)
+{
+    const auto plain = saveUserPreset ("plain");
+
+    const std::pair<juce::String, juce::String> cases[] {
+        { "two\nlines", "two lines" },
+        { "carriage\rreturn", "carriage return" },
+        { "both\r\nends", "both  ends" },
+        { "tab\tand\x1b"
+          "escape",
+          "tab and escape" },
+        { juce::String (juce::CharPointer_UTF8 ("line\xe2\x80\xa8separator")), "line separator" },
+    };
+
+    for (const auto& [fileName, shown] : cases)
+        ASSERT_TRUE (plain.copyFileTo (userFolder().getChildFile (fileName + ".brannoval-preset"))) << shown;
+
+    const auto rows = rowsOf (bar->buildList().menu);
+    auto built = bar->buildList();
+
+    for (const auto& [fileName, shown] : cases)
+    {
+        const auto* row = findRow (rows, shown);
+        ASSERT_NE (row, nullptr) << shown;
+
+        // The row still stands for the file of that name.
+        built.onChosen (row->id);
+        EXPECT_EQ (currentName(), fileName) << shown;
+    }
+}
+
 TEST_F (PresetList, CallbacksOutlivingTheBarDoNothing)
 {
     auto list = bar->buildList();

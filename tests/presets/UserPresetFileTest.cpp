@@ -1,12 +1,23 @@
 #include "tests/state/StateTestHelpers.h"
 
+#include "state/UntrustedFile.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,20 +134,182 @@ TEST_F (UserPresets, SavingAgainReplacesTheFileWhole)
     EXPECT_EQ (valueOf (*reader, "lowGain"), -2.0f);
 }
 
-TEST_F (UserPresets, NamesDifferingInCaseAreDifferentFiles)
+/** Two instances, as on two tracks, each saving one name from a thread of its own in rounds that
+    start together, while a reader keeps loading the file. */
+TEST_F (UserPresets, SimultaneousSavesOfOneNameLeaveOneWholePreset)
+{
+    constexpr int rounds = 100;
+    const std::array<float, 2> gains { -7.5f, 4.5f };
+    const auto file = userPresetFolder().getChildFile ("Clash.brannoval-preset");
+
+    std::array<std::unique_ptr<DruskStripAudioProcessor>, 2> savers { makeProcessor(), makeProcessor() };
+
+    for (size_t i = 0; i < savers.size(); ++i)
+        setValue (*savers[i], "lowGain", gains[i]);
+
+    ASSERT_TRUE (savers[0]->presetManager.save ("Clash").wasOk());
+
+    // The gain the file on disk holds, or NaN when it is missing, cut short or mixed.
+    const auto gainOnDisk = [&file]
+    {
+        const auto root = state::readUntrustedXml (file, 256 * 1024);
+        const auto* parameters = root != nullptr ? root->getChildByName ("Parameters") : nullptr;
+        const auto* lowGain = parameters != nullptr ? parameters->getChildByAttribute ("id", "lowGain") : nullptr;
+        return lowGain != nullptr && root->getStringAttribute ("name") == "Clash" ? static_cast<float> (lowGain->getDoubleAttribute ("value"))
+                                                                                  : std::numeric_limits<float>::quiet_NaN();
+    };
+    const auto isOneOfTheSaves = [&gains] (float gain)
+    { return gain == gains[0] || gain == gains[1]; };
+
+    std::mutex roundLock;
+    std::condition_variable roundChanged;
+    int round = 0, finishedInRound = 0;
+    std::array<std::atomic<int>, 2> failedSaves {};
+    std::atomic<bool> saving { true };
+    std::atomic<int> reads { 0 }, badReads { 0 };
+
+    const auto saveEachRound = [&] (size_t saver)
+    {
+        for (int r = 1; r <= rounds; ++r)
+        {
+            {
+                std::unique_lock<std::mutex> scope (roundLock);
+                roundChanged.wait (scope, [&]
+                                   { return round >= r; });
+            }
+
+            if (savers[saver]->presetManager.save ("Clash").failed())
+                ++failedSaves[saver];
+
+            const std::scoped_lock scope (roundLock);
+            ++finishedInRound;
+            roundChanged.notify_all();
+        }
+    };
+
+    std::thread reader ([&]
+                        {
+                            while (saving)
+                            {
+                                ++reads;
+
+                                if (! isOneOfTheSaves (gainOnDisk()))
+                                    ++badReads;
+                            } });
+    std::thread first (saveEachRound, 0), second (saveEachRound, 1);
+    std::vector<float> roundResults;
+
+    for (int r = 1; r <= rounds; ++r)
+    {
+        std::unique_lock<std::mutex> scope (roundLock);
+        finishedInRound = 0;
+        round = r;
+        roundChanged.notify_all();
+        roundChanged.wait (scope, [&]
+                           { return finishedInRound == 2; });
+        roundResults.push_back (gainOnDisk());
+    }
+
+    first.join();
+    second.join();
+    saving = false;
+    reader.join();
+
+    EXPECT_EQ (failedSaves[0] + failedSaves[1], 0);
+    EXPECT_EQ (badReads.load(), 0) << "of " << reads.load() << " reads while saving";
+    EXPECT_EQ (std::count_if (roundResults.begin(), roundResults.end(), isOneOfTheSaves), rounds)
+        << "each round ends with the content of a save that reported success";
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray { "Clash.brannoval-preset" });
+}
+
+// The list is read again only when the folder has changed: what another program adds or removes shows
+// at the next look.
+TEST_F (UserPresets, TheListShowsWhatOtherProgramsChangeInTheFolder)
 {
     auto processor = makeProcessor();
-    setValue (*processor, "lowGain", 1.0f);
-    ASSERT_TRUE (processor->presetManager.save ("Kick Drum").wasOk());
-    setValue (*processor, "lowGain", 2.0f);
-    ASSERT_TRUE (processor->presetManager.save ("kick drum").wasOk());
+    auto& manager = processor->presetManager;
+    ASSERT_TRUE (manager.save ("Kept").wasOk());
+    const auto folder = userPresetFolder();
+    const auto kept = folder.getChildFile ("Kept.brannoval-preset");
 
-    EXPECT_EQ (fileNamesIn (userPresetFolder()),
-               juce::StringArray ({ "Kick Drum.brannoval-preset", "kick drum.brannoval-preset" }));
+    const auto userNames = [&manager]
+    {
+        juce::StringArray names;
 
-    auto reader = makeProcessor();
-    ASSERT_TRUE (reader->presetManager.loadFile (userPresetFolder().getChildFile ("Kick Drum.brannoval-preset")));
-    EXPECT_EQ (valueOf (*reader, "lowGain"), 1.0f);
+        for (const auto& entry : manager.list())
+            if (entry.index < 0)
+                names.add (entry.name);
+
+        return names;
+    };
+
+    // Seconds from now; a file system with a clock of whole seconds leaves the nanoseconds at zero.
+    const auto setFolderTime = [&folder] (time_t secondsFromNow)
+    {
+        timespec now {};
+        ::clock_gettime (CLOCK_REALTIME, &now);
+        const timespec times[2] { { now.tv_sec + secondsFromNow, 0 }, { now.tv_sec + secondsFromNow, 0 } };
+        ASSERT_EQ (::utimensat (AT_FDCWD, folder.getFullPathName().toRawUTF8(), times, 0), 0);
+    };
+
+    const auto copyOfKept = [&] (const char* name)
+    { ASSERT_TRUE (kept.copyFileTo (folder.getChildFile (juce::String (name) + ".brannoval-preset"))); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] {
+        { "a file added to a folder unchanged for an hour", [&]
+          { setFolderTime (-3600); userNames(); copyOfKept ("Added"); },
+          { "Added", "Kept" } },
+        { "a file removed from it", [&]
+          { setFolderTime (-3600); userNames(); folder.getChildFile ("Added.brannoval-preset").deleteFile(); },
+          { "Kept" } },
+        { "a file added in the same second as the change before, which leaves the folder's time as it was", [&]
+          { setFolderTime (0); userNames(); copyOfKept ("Same Second"); setFolderTime (0); },
+          { "Kept", "Same Second" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.change();
+        EXPECT_EQ (userNames().joinIntoString (" | "), c.expected.joinIntoString (" | ")) << c.name;
+    }
+}
+
+// The bar shows names in upper case, so two files whose names differ only in case would look alike.
+TEST_F (UserPresets, ANameInAnotherCaseReplacesThatPreset)
+{
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
+
+    struct Case
+    {
+        juce::String first, second;
+    };
+
+    for (const auto& c : { Case { "Kick Drum", "kick drum" }, Case { utf8 ("\xc3\x93scar"), utf8 ("\xc3\xb3SCAR") } })
+    {
+        SCOPED_TRACE (c.second);
+        userPresetFolder().deleteRecursively();
+        auto processor = makeProcessor();
+        setValue (*processor, "lowGain", 1.0f);
+        ASSERT_TRUE (processor->presetManager.save (c.first).wasOk());
+        ASSERT_TRUE (processor->presetManager.save ("Other").wasOk());
+        setValue (*processor, "lowGain", 2.0f);
+        ASSERT_TRUE (processor->presetManager.save (c.second).wasOk());
+
+        EXPECT_EQ (fileNamesIn (userPresetFolder()).joinIntoString (" | "), "Other.brannoval-preset | " + c.second + ".brannoval-preset");
+        EXPECT_EQ (currentName (*processor), c.second);
+
+        auto reader = makeProcessor();
+        ASSERT_TRUE (reader->presetManager.loadFile (userPresetFolder().getChildFile (c.second + ".brannoval-preset")));
+        EXPECT_EQ (valueOf (*reader, "lowGain"), 2.0f);
+    }
 }
 
 TEST_F (UserPresets, SavingFailuresSayWhyAndChangeNothing)
@@ -163,7 +336,7 @@ TEST_F (UserPresets, SavingFailuresSayWhyAndChangeNothing)
         { "file cannot be written", [=]
           { blocked.getChildFile ("inside").create(); },
           "Blocked",
-          "Couldn't save " + blocked.getFullPathName() + ". The folder may be read-only." },
+          "Couldn't save " + blocked.getFullPathName() + ": Is a directory." },
     };
 
     for (const auto& c : cases)
@@ -404,9 +577,12 @@ TEST_F (UserPresets, ListOrdersFilesAfterTheFactoryPresetsIgnoringCase)
     // "Óscar" and "ómega" start with the same letter in two cases, outside ASCII, which the
     // "C" locale of a test process does not fold.
     for (const auto& name : { juce::String ("Zulu"), juce::String ("beta"), juce::String ("A"), juce::String ("Broken"),
-                              juce::String ("zeta"), juce::String ("alpha"), juce::String ("Alpha"),
+                              juce::String ("zeta"), juce::String ("Alpha"),
                               utf8 ("\xc3\x93scar"), utf8 ("\xc3\xb3mega") })
         ASSERT_TRUE (manager.save (name).wasOk()) << name;
+
+    // Saving replaces a name in another case; a file made outside the plug-in still stands beside it.
+    ASSERT_TRUE (userPresetFolder().getChildFile ("Alpha.brannoval-preset").copyFileTo (userPresetFolder().getChildFile ("alpha.brannoval-preset")));
 
     userPresetFolder().getChildFile ("Nested.brannoval-preset").createDirectory();
     userPresetFolder().getChildFile ("notes.txt").replaceWithText ("not a preset");

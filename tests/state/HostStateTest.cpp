@@ -372,6 +372,49 @@ TEST_F (RestoredPreset, IsFoundByNameThenFormerNameThenUserFile)
     }
 }
 
+// Names longer than the preset bar's own saves make can come from files named outside the plug-in; a
+// file name holds 255 bytes, 238 of them before the extension.
+TEST_F (RestoredPreset, LongUserPresetNamesAreFoundUpToTheFileNameLimit)
+{
+    const auto e = juce::String (juce::CharPointer_UTF8 ("\xc3\xa9"));
+    userPresetFolder().createDirectory();
+
+    {
+        auto writer = makeProcessor();
+        ASSERT_TRUE (writer->presetManager.save ("Short").wasOk());
+    }
+
+    const auto shortFile = userPresetFolder().getChildFile ("Short.brannoval-preset");
+
+    struct Case
+    {
+        const char* description;
+        juce::String fileName;
+        juce::String savedName;
+    };
+
+    const Case cases[] {
+        { "200 bytes", juce::String::repeatedString ("n", 200), juce::String::repeatedString ("n", 200) },
+        { "238 bytes", juce::String::repeatedString (e, 119), juce::String::repeatedString (e, 119) },
+        { "a saved name longer than any file's, cut to 238 bytes", juce::String::repeatedString (e, 119),
+          juce::String::repeatedString (e, 119) + "more" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = userPresetFolder().getChildFile (c.fileName + ".brannoval-preset");
+        ASSERT_TRUE (shortFile.copyFileTo (file)) << c.description;
+
+        auto processor = makeProcessor();
+        restoreXml (*processor, stateWith ("stateVersion=\"8\" preset=\"" + c.savedName + "\"", {}));
+
+        const juce::ScopedLock scope (processor->presetManager.lock);
+        EXPECT_EQ (processor->presetManager.currentName, c.fileName) << c.description;
+        EXPECT_EQ (processor->presetManager.currentIndex, -1) << c.description;
+        EXPECT_EQ (processor->presetManager.currentFile.getFullPathName(), file.getFullPathName()) << c.description;
+    }
+}
+
 TEST (HostState, MeterSettingsReadExactTexts)
 {
     struct Case
@@ -637,11 +680,11 @@ TEST (HostState, ASaveCarriesNoJunkFromTheStateRestored)
     };
 
     const Case cases[] {
-        { "a long preset name is cut to 180 bytes",
+        { "a long preset name is cut to the longest a preset file's name can hold, 238 bytes",
           stateWith ("stateVersion=\"8\" preset=\"" + juce::String::repeatedString ("\xc3\xa9", 100000) + "\"", {}),
           [] (const juce::XmlElement& saved)
           {
-              EXPECT_EQ (saved.getStringAttribute ("preset"), juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 90));
+              EXPECT_EQ (saved.getStringAttribute ("preset"), juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 119));
           } },
         { "each parameter ID is kept once, the last copy's value in use",
           stateWith ("stateVersion=\"8\"", copies),
