@@ -1,5 +1,8 @@
 set(BRANNOVAL_STATE_SOURCES
+    state/FiniteNumber.cpp
     state/LeadingInteger.cpp
+    state/MarkupCount.cpp
+    state/SaveBudget.cpp
     state/StateXml.cpp
     state/StrictUtf8.cpp
     state/UntrustedFile.cpp
