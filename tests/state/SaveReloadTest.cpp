@@ -5,6 +5,7 @@
 #include "StateTestHelpers.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,95 @@ TEST_F (SaveReload, StatesAtAndNearEachLimitComeBack)
         ASSERT_EQ (valueOf (*loaded, "compressorAttack"), 2.0f) << "the state loads";
         EXPECT_TRUE (hostStateComesBack (*loaded, *other));
         EXPECT_TRUE (presetComesBack (*loaded, *other));
+    }
+}
+
+// Bounding what a load keeps must not cost what a save can hold: additions a newer version might
+// make come back whole, and only what would not fit is left out, from the end.
+TEST_F (SaveReload, WhatASaveCanHoldIsKeptWhole)
+{
+    const auto numbered = [] (const std::string& prefix, int count, const std::string& suffix)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += prefix + std::to_string (i) + suffix;
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* name;
+        GeneratedState state;
+        std::function<void (const juce::XmlElement& saved)> check;
+    };
+
+    const auto unknownChildren = [] (const juce::XmlElement& saved)
+    {
+        juce::StringArray tags;
+
+        for (const auto* child : saved.getChildIterator())
+            if (! child->hasTagName ("PARAM"))
+                tags.add (child->getTagName());
+
+        return tags;
+    };
+
+    const auto deepest = [] (const juce::XmlElement& saved)
+    {
+        int depth = 1;
+
+        for (const auto* child = saved.getChildByName ("n"); child != nullptr; child = child->getChildByName ("n"))
+            ++depth;
+
+        return depth;
+    };
+
+    GeneratedState manyChildren, tooManyChildren, manyAttributes, deep, tooDeep;
+    manyChildren.children = numbered ("<u", 7900, "/>");
+    tooManyChildren.children = numbered ("<u", 8143, "/>");
+    manyAttributes.rootAttributes = numbered (" u", 3900, "=\"1\"");
+    deep = GeneratedState::withDepth (31);
+    tooDeep = GeneratedState::withDepth (32);
+
+    const Case cases[] {
+        { "7,900 unknown children", manyChildren, [&] (const juce::XmlElement& saved)
+          { EXPECT_EQ (unknownChildren (saved).size(), 7900); } },
+        { "more children than any save can hold: the first are kept", tooManyChildren, [&] (const juce::XmlElement& saved)
+          {
+              const auto tags = unknownChildren (saved);
+              EXPECT_GT (tags.size(), 8000);
+              EXPECT_LT (tags.size(), 8143);
+
+              for (int i = 0; i < tags.size(); ++i)
+                  ASSERT_EQ (tags[i], "u" + juce::String (i));
+          } },
+        { "3,900 unknown root attributes", manyAttributes, [] (const juce::XmlElement& saved)
+          {
+              for (int i = 0; i < 3900; ++i)
+                  ASSERT_EQ (saved.getStringAttribute ("u" + juce::String (i)), "1") << i;
+          } },
+        { "200 KiB of ASCII text", GeneratedState::withBytes (200 * 1024, "x"), [] (const juce::XmlElement& saved)
+          { EXPECT_GT (saved.getStringAttribute ("notes").length(), 190 * 1024); } },
+        { "80 KiB of text written as 8-byte escapes", GeneratedState::withBytes (80 * 1024, "\xe5\xa3\xb0"), [] (const juce::XmlElement& saved)
+          { EXPECT_GT (saved.getStringAttribute ("notes").length(), 25 * 1024); } },
+        { "nested 31 deep", deep, [&] (const juce::XmlElement& saved)
+          { EXPECT_EQ (deepest (saved), 31); } },
+        { "nested 32 deep, one more than a preset file can hold", tooDeep, [&] (const juce::XmlElement& saved)
+          { EXPECT_EQ (saved.getChildByName ("n"), nullptr); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restore (*loaded, hostBlockOfBytes (c.state.text()));
+        ASSERT_EQ (valueOf (*loaded, "compressorAttack"), 2.0f) << "the state loads";
+
+        const auto block = saveState (*loaded);
+        const auto saved = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9));
+        ASSERT_NE (saved, nullptr);
+        c.check (*saved);
     }
 }
 
