@@ -217,6 +217,39 @@ namespace
     };
 } // namespace
 
+// What every save is bounded by: each limit of the reader is taken, and one more is refused.
+TEST (ReaderLimits, EachIsTakenAndOneMoreRefused)
+{
+    const std::pair<std::string, GeneratedState> atTheLimit[] {
+        { "8192 '<'", GeneratedState::withMarkup (8192, true) },
+        { "4096 attributes", GeneratedState::withAttributes (4096, true) },
+        { "nested 32 deep", GeneratedState::withDepth (32) },
+        { "a mebibyte of text", GeneratedState::withBytes (1024 * 1024, "x") },
+    };
+    const std::pair<std::string, GeneratedState> beyond[] {
+        { "8193 '<'", GeneratedState::withMarkup (8193, true) },
+        { "4097 attributes", GeneratedState::withAttributes (4097, true) },
+        { "nested 33 deep", GeneratedState::withDepth (33) },
+        { "a mebibyte of text and a byte", GeneratedState::withBytes (1024 * 1024 + 1, "x") },
+    };
+
+    auto processor = makeProcessor();
+
+    for (const auto& [name, state] : atTheLimit)
+    {
+        moveAway (*processor);
+        restore (*processor, hostBlockOfBytes (state.text()));
+        EXPECT_EQ (valueOf (*processor, "compressorAttack"), 2.0f) << name;
+    }
+
+    for (const auto& [name, state] : beyond)
+    {
+        moveAway (*processor);
+        restore (*processor, hostBlockOfBytes (state.text()));
+        EXPECT_EQ (currentName (*processor), "Elsewhere") << name;
+    }
+}
+
 TEST_F (SaveReload, TheReportedStatesComeBackFromTheirOwnSaves)
 {
     for (const auto* name : { "limit-lt-8192-missing-param", "control-lt-8191-missing-param", "limit-attrs-4096-nodecl",
