@@ -422,35 +422,22 @@ TEST_F (SaveReload, WhatASaveCanHoldIsKeptWhole)
     }
 }
 
-TEST_F (SaveReload, MutatedStatesComeBack)
+namespace
 {
-    std::vector<std::string> bases { GeneratedState::withMarkup (8170, true).text(), GeneratedState::withAttributes (4080, false).text(),
-                                     GeneratedState::withBytes (260 * 1024, "\xe5\xa3\xb0").text(), GeneratedState {}.text() };
-
-    for (const auto* name : { "limit-lt-8192-missing-param", "limit-attrs-4096-nodecl", "preset-unloadable-8192" })
+    /** A few random changes of a state where they matter: markup, attributes and text that a save
+        writes longer, whole pieces removed or repeated, value texts that are no numbers. */
+    std::string mutated (std::string text, juce::Random& random)
     {
-        const auto block = fixture (name);
-        bases.emplace_back (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
-    }
-
-    const std::vector<std::string> insertions {
-        "<u/>", "<u/><u/><u/><u/><u/><u/><u/><u/>", " a=\"1\"", " b=\"2\" c=\"3\" d=\"4\"", "\xc3\xa9", "\xe5\xa3\xb0\xe5\xa3\xb0", "\xf0\x9f\x98\x80",
-        "\t", "&quot;", "&#10;", "<n><n><n/></n></n>", "<PARAM id=\"lowGain\" value=\"3\"/>", "<PARAM id=\"tapeMix\"/>", " x=\"" + std::string (4000, 'x') + "\"",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
-    };
-
-    juce::Random random (22);
-
-    const auto somewhere = [&random] (const std::string& text)
-    { return static_cast<size_t> (random.nextInt (static_cast<int> (text.size()))); };
-
-    for (int i = 0; i < 2000; ++i)
-    {
-        auto text = bases[static_cast<size_t> (random.nextInt (static_cast<int> (bases.size())))];
+        static const std::vector<std::string> insertions {
+            "<u/>", "<u/><u/><u/><u/><u/><u/><u/><u/>", " a=\"1\"", " b=\"2\" c=\"3\" d=\"4\"", "\xc3\xa9", "\xe5\xa3\xb0\xe5\xa3\xb0", "\xf0\x9f\x98\x80",
+            "\t", "&quot;", "&#10;", "<n><n><n/></n></n>", "<PARAM id=\"lowGain\" value=\"3\"/>", "<PARAM id=\"tapeMix\"/>", " x=\"" + std::string (4000, 'x') + "\"",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+        };
+        const char* const valueTexts[] { "1e9999999999", "-1e4294967297", "", " 3", "0x10", "nan", "-0", "1.5e1", "7", "--20" };
 
         for (int change = random.nextInt ({ 1, 6 }); --change >= 0;)
         {
-            const auto at = somewhere (text);
+            const auto at = static_cast<size_t> (random.nextInt (static_cast<int> (text.size())));
 
             switch (random.nextInt (4))
             {
@@ -477,12 +464,10 @@ TEST_F (SaveReload, MutatedStatesComeBack)
                 case 2: // a value text becomes something else
                 {
                     const auto value = text.find ("value=\"", at);
-                    const char* texts[] { "1e9999999999", "-1e4294967297", "", " 3", "0x10", "nan", "-0", "1.5e1", "7", "--20" };
-
                     const auto end = value == std::string::npos ? value : text.find ('"', value + 7);
 
                     if (end != std::string::npos)
-                        text.replace (value + 7, end - value - 7, texts[random.nextInt (10)]);
+                        text.replace (value + 7, end - value - 7, valueTexts[random.nextInt (10)]);
 
                     break;
                 }
@@ -496,6 +481,53 @@ TEST_F (SaveReload, MutatedStatesComeBack)
             }
         }
 
+        return text;
+    }
+
+    std::string fixtureText (const char* name)
+    {
+        const auto block = fixture (name);
+        return { static_cast<const char*> (block.getData()) + 8, block.getSize() - 9 };
+    }
+
+    struct MutationBase
+    {
+        const char* name;
+        std::function<std::string()> text;
+    };
+
+    const MutationBase mutationBases[] {
+        { "Plain", []
+          { return GeneratedState {}.text(); } },
+        { "NearTheMarkupLimit", []
+          { return GeneratedState::withMarkup (8170, true).text(); } },
+        { "NearTheAttributeLimit", []
+          { return GeneratedState::withAttributes (4080, false).text(); } },
+        { "EscapedTextNearThePresetFileLimit", []
+          { return GeneratedState::withBytes (260 * 1024, "\xe5\xa3\xb0").text(); } },
+        { "MarkupLimitFixture", []
+          { return fixtureText ("limit-lt-8192-missing-param"); } },
+        { "AttributeLimitFixture", []
+          { return fixtureText ("limit-attrs-4096-nodecl"); } },
+        { "PresetUnloadableFixture", []
+          { return fixtureText ("preset-unloadable-8192"); } },
+    };
+
+    class MutatedStates : public SaveReload, public ::testing::WithParamInterface<MutationBase>
+    {
+    };
+} // namespace
+
+// Each base a test of its own, so that they run side by side.
+TEST_P (MutatedStates, ComeBackFromTheirOwnSaves)
+{
+    const auto base = GetParam().text();
+    juce::Random random (juce::String (GetParam().name).hashCode64());
+
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto text = mutated (base, random);
+
         SCOPED_TRACE ("mutation " + std::to_string (i));
         restore (*loaded, hostBlockOfBytes (text));
 
@@ -508,5 +540,9 @@ TEST_F (SaveReload, MutatedStatesComeBack)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (SaveReload, MutatedStates, ::testing::ValuesIn (mutationBases),
+                          [] (const ::testing::TestParamInfo<MutationBase>& base)
+                          { return std::string (base.param.name); });
 
 } // namespace brannoval::test
