@@ -513,6 +513,11 @@ namespace
           { return fixtureText ("preset-unloadable-8192"); } },
     };
 
+    void PrintTo (const MutationBase& base, std::ostream* out)
+    {
+        *out << base.name;
+    }
+
     class MutatedStates : public SaveReload, public ::testing::WithParamInterface<MutationBase>
     {
     };
