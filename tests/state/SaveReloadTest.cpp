@@ -500,9 +500,9 @@ namespace
         { "Plain", []
           { return GeneratedState {}.text(); } },
         { "NearTheMarkupLimit", []
-          { return GeneratedState::withMarkup (8170, true).text(); } },
+          { return GeneratedState::withMarkup (8188, true).text(); } },
         { "NearTheAttributeLimit", []
-          { return GeneratedState::withAttributes (4080, false).text(); } },
+          { return GeneratedState::withAttributes (4092, false).text(); } },
         { "EscapedTextNearThePresetFileLimit", []
           { return GeneratedState::withBytes (260 * 1024, "\xe5\xa3\xb0").text(); } },
         { "MarkupLimitFixture", []
