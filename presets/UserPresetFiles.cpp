@@ -3,10 +3,11 @@
 #include "engine/processor/ParameterIds.h"
 
 #include "state/AtomicFileWrite.h"
+#include "state/DocumentLimits.h"
+#include "state/FiniteNumber.h"
 #include "state/UntrustedFile.h"
 
 #include <cmath>
-#include <limits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,6 @@ namespace
     const juce::Identifier valueAttribute { "value" };
     const juce::String rootTag { "BrannovalPreset" };
     constexpr size_t maxNameBytes = 180;
-    constexpr size_t maxPresetFileBytes = 256 * 1024;
     constexpr float unchangedTolerance = 1.0e-7f;
     constexpr double rangeTolerance = 0.001;
 
@@ -185,7 +185,7 @@ void PresetManager::madeCurrent (const juce::File& file)
 
 bool PresetManager::loadFile (const juce::File& file)
 {
-    const auto root = state::readUntrustedXml (file, maxPresetFileBytes);
+    const auto root = state::readUntrustedXml (file, state::limits::maxPresetFileBytes);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
         return false;
@@ -253,15 +253,13 @@ void PresetManager::applySiblingState (juce::XmlElement& stateElement)
         if (parameter == nullptr || id == bypassId || isExcluded (id))
             continue;
 
-        const auto value = child->hasAttribute (valueAttribute.toString())
-                               ? child->getStringAttribute (valueAttribute).getDoubleValue()
-                               : std::numeric_limits<double>::quiet_NaN();
+        const auto value = state::finiteNumber (child->getStringAttribute (valueAttribute));
         const auto& range = parameter->getNormalisableRange();
 
-        if (! std::isfinite (value) || value < static_cast<double> (range.start) - rangeTolerance || value > static_cast<double> (range.end) + rangeTolerance)
+        if (! value.has_value() || *value < static_cast<double> (range.start) - rangeTolerance || *value > static_cast<double> (range.end) + rangeTolerance)
             continue;
 
-        const auto normalised = parameter->convertTo0to1 (static_cast<float> (value));
+        const auto normalised = parameter->convertTo0to1 (static_cast<float> (*value));
 
         if (std::abs (parameter->getValue() - normalised) >= unchangedTolerance)
             sendGesture (*parameter, normalised);

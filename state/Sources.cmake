@@ -1,6 +1,9 @@
 set(BRANNOVAL_STATE_SOURCES
     state/AtomicFileWrite.cpp
+    state/FiniteNumber.cpp
     state/LeadingInteger.cpp
+    state/MarkupCount.cpp
+    state/SaveBudget.cpp
     state/StateXml.cpp
     state/StrictUtf8.cpp
     state/UntrustedFile.cpp

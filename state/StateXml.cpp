@@ -1,7 +1,9 @@
 #include "state/StateXml.h"
 
 #include "engine/dsp/NumberText.h"
+#include "state/FiniteNumber.h"
 #include "state/LeadingInteger.h"
+#include "state/SaveBudget.h"
 
 #include <cmath>
 #include <limits>
@@ -17,11 +19,6 @@ namespace
     const juce::Identifier idId { "id" };
     const juce::Identifier valueId { "value" };
     const juce::Identifier paramTag { "PARAM" };
-
-    bool holdsFiniteValue (const juce::XmlElement& child)
-    {
-        return child.hasAttribute (valueId.toString()) && std::isfinite (child.getStringAttribute (valueId).getDoubleValue());
-    }
 
     // Children are taken from the front and put back at the front, each in constant time: the
     // element keeps them in a singly linked list, where any other order walks it once per child.
@@ -54,8 +51,8 @@ namespace
         }
     }
 
-    // Every parameter gets a child with a finite value, written the way a save writes it, so that odd
-    // texts ("3junk", " 3") are not carried into every later save.
+    // Every parameter gets a child with a finite value, written the way a save writes it: a text that
+    // is not one finite number in full ("3junk", " 3", "0x10") counts as missing and gives the default.
     void giveEveryParameterAFiniteValue (juce::XmlElement& element, const juce::AudioProcessorValueTreeState& parameters)
     {
         std::unordered_map<juce::String, double> defaults;
@@ -71,8 +68,7 @@ namespace
             if (found == defaults.end())
                 continue;
 
-            const auto text = holdsFiniteValue (*child) ? serialiseDouble (child->getStringAttribute (valueId).getDoubleValue())
-                                                        : serialiseDouble (found->second);
+            const auto text = serialiseDouble (finiteNumber (child->getStringAttribute (valueId)).value_or (found->second));
 
             if (child->getStringAttribute (valueId) != text)
                 child->setAttribute (valueId, text);
@@ -113,6 +109,17 @@ namespace
             writeDoublesWithADecimalPoint (child, *childElement);
             childElement = childElement->getNextElement();
         }
+    }
+
+    std::unordered_set<juce::String> parameterIdsOf (const juce::AudioProcessorValueTreeState& parameters)
+    {
+        std::unordered_set<juce::String> ids;
+
+        for (auto* parameter : parameters.processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                ids.insert (ranged->paramID);
+
+        return ids;
     }
 
     // A switch or a choice that a host set between its steps keeps its stored value through a restore
@@ -166,6 +173,7 @@ void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const
         migrate (element, stored);
 
     giveEveryParameterAFiniteValue (element, parameters);
+    keepWhatEverySaveCanHold (element, parameterIdsOf (parameters));
 
     element.setAttribute (stateVersionId, version);
     parameters.replaceState (juce::ValueTree::fromXml (element));

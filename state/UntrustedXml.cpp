@@ -1,5 +1,7 @@
 #include "state/UntrustedXml.h"
 
+#include "state/DocumentLimits.h"
+#include "state/MarkupCount.h"
 #include "state/StrictUtf8.h"
 
 #include <algorithm>
@@ -9,105 +11,16 @@ namespace brannoval::state
 {
 namespace
 {
-    // States are two levels deep and preset files three; anything far deeper is not ours.
-    constexpr int maxNestingDepth = 32;
-
-    // A state or preset holds about a hundred attributes. The framework interns every attribute name
-    // in a sorted array and finds an element's attributes by walking a list, so tens of thousands of
-    // them take seconds; refusing them before parsing keeps every later step fast.
-    constexpr int maxAttributes = 4096;
-
-    // Likewise for elements: each becomes a child that every later load and save walks.
-    constexpr int maxMarkup = 8192;
-
-    // A state is a few kilobytes; the limit leaves room for what later versions add.
-    constexpr int maxHostStateTextBytes = 1024 * 1024;
-
     bool declaresDtdOrEntities (const juce::String& text)
     {
         // The plain search first: it is much faster, and the product's own texts hold no "<!" at all.
         return text.contains ("<!") && (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"));
     }
 
-    // Counts opening and closing tags without parsing; comments and quoted '<' can only make the count
-    // higher, so the product's own texts always pass.
-    bool nestsTooDeeply (const juce::String& text)
+    bool exceedsTheLimits (const juce::String& text)
     {
-        int depth = 0;
-        juce::juce_wchar previous = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-
-            if (c == '<')
-            {
-                const auto next = *(p + 1);
-
-                if (next == '/')
-                    --depth;
-                else if (next != '?' && next != '!' && ++depth > maxNestingDepth)
-                    return true;
-            }
-            else if (c == '>' && previous == '/')
-            {
-                --depth;
-            }
-
-            previous = c;
-        }
-
-        return false;
-    }
-
-    // An upper bound on the elements, text pieces, comments and declarations.
-    bool holdsTooMuchMarkup (const juce::String& text)
-    {
-        int count = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-            if (*p == '<' && ++count > maxMarkup)
-                return true;
-
-        return false;
-    }
-
-    // An upper bound: every attribute has an '=' inside a tag and outside quotes, and so may a broken
-    // tag or a comment, which only makes the count higher.
-    bool holdsTooManyAttributes (const juce::String& text)
-    {
-        int count = 0;
-        bool insideTag = false;
-        juce::juce_wchar quote = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (! insideTag)
-            {
-                insideTag = (c == '<');
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                insideTag = false;
-            }
-            else if (c == '=' && ++count > maxAttributes)
-            {
-                return true;
-            }
-        }
-
-        return false;
+        const auto count = countMarkup ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+        return count.depth > limits::maxNestingDepth || count.markup > limits::maxMarkup || count.attributes > limits::maxAttributes;
     }
 
     // The framework's parser loops for ever on a processing instruction followed by text inside an
@@ -127,13 +40,17 @@ namespace
     // writes the last.
     bool repeatsAnAttribute (const juce::XmlElement& element)
     {
+        // Read in one pass (the element finds an attribute by its index by walking a list). A
+        // "base64:" name comes out as binary data, or under its own name when it does not decode.
+        juce::NamedValueSet attributes;
+        attributes.setFromXmlAttributes (element);
         std::vector<juce::String> names;
 
-        for (int i = 0; i < element.getNumAttributes(); ++i)
+        for (const auto& attribute : attributes)
         {
-            const auto& name = element.getAttributeName (i);
+            const auto name = attribute.name.toString();
 
-            if (name.startsWith ("base64:"))
+            if (attribute.value.isBinaryData() || name.startsWith ("base64:"))
                 return true;
 
             names.push_back (name);
@@ -154,7 +71,7 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (text.isEmpty() || declaresDtdOrEntities (text) || nestsTooDeeply (text) || holdsLaterProcessingInstructions (text) || holdsTooMuchMarkup (text) || holdsTooManyAttributes (text))
+    if (text.isEmpty() || declaresDtdOrEntities (text) || holdsLaterProcessingInstructions (text) || exceedsTheLimits (text))
         return {};
 
     // The framework's parser returns an element cut off inside its start tag without an error; a
@@ -190,10 +107,10 @@ std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeIn
     // first. Bytes that are not strict UTF-8 (an over-long zero, say) make the framework's string code
     // miscount and write past its buffers.
     const auto* text = bytes + headerSize;
-    const auto available = std::min ({ storedLength, sizeInBytes - headerSize, maxHostStateTextBytes + 1 });
+    const auto available = std::min ({ storedLength, sizeInBytes - headerSize, limits::maxHostStateTextBytes + 1 });
     const auto length = static_cast<int> (std::find (text, text + available, '\0') - text);
 
-    if (length > maxHostStateTextBytes || ! isStrictUtf8 (text, static_cast<size_t> (length)))
+    if (length > limits::maxHostStateTextBytes || ! isStrictUtf8 (text, static_cast<size_t> (length)))
         return {};
 
     return parseUntrustedXml (juce::String::fromUTF8 (text, length));

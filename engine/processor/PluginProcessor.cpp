@@ -6,9 +6,11 @@
 #include "engine/processor/Lv2Activation.h"
 #include "engine/processor/ValueTexts.h"
 #include "presets/FactoryPresets.h"
+#include "state/FiniteNumber.h"
 #include "state/UntrustedXml.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -250,8 +252,14 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
     using brannoval::idOf;
     using brannoval::Param;
 
+    // A text that is not one finite number in full reads as not-a-number; an absent value as 0.
     const auto valueOf = [] (const juce::XmlElement& child)
-    { return child.getDoubleAttribute ("value", 0.0); };
+    {
+        if (! child.hasAttribute ("value"))
+            return 0.0;
+
+        return brannoval::state::finiteNumber (child.getStringAttribute ("value")).value_or (std::numeric_limits<double>::quiet_NaN());
+    };
 
     // Only finite results are written: a value that is not a number stays as it is, and loading
     // gives that parameter its default.

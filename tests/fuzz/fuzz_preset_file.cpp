@@ -1,8 +1,11 @@
 // Hostile preset files, read as this product's own and as a sibling product's: loading must never
-// crash, hang or leak, and must leave every parameter usable.
+// crash, hang or leak, must leave every parameter usable, and what it loaded must survive being saved
+// as a preset and loaded again unchanged.
 #include "FuzzSupport.h"
 
 #include "presets/FactoryPresets.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -23,9 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             std::abort();
     }
 
-    static DruskStripAudioProcessor processor;
-    processor.presetManager.loadFile (file);
+    static DruskStripAudioProcessor processor, again;
+    static juce::ValueTree lastRoundTrip;
+    const auto loaded = processor.presetManager.loadFile (file);
     brannoval::fuzz::requireUsableParameters (processor);
+
+    // What a file loaded must survive being saved as a preset and loaded again; a refused file (most
+    // inputs) leaves the tree that was checked last time.
+    if (loaded && processor.apvts.state != lastRoundTrip)
+    {
+        lastRoundTrip = processor.apvts.state;
+
+        if (processor.presetManager.save ("Round Trip").failed() || ! again.presetManager.loadFile (processor.presetManager.currentUserFile()))
+            std::abort();
+
+        for (auto* parameter : processor.getParameters())
+            if (parameter->getValue() != again.getParameters()[parameter->getParameterIndex()]->getValue())
+                std::abort();
+    }
 
     // The same bytes as a sibling product's file (the product name is the only difference that
     // decides the reading path).

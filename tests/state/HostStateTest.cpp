@@ -696,7 +696,7 @@ TEST (HostState, ASaveCarriesNoJunkFromTheStateRestored)
               EXPECT_EQ (saved.getChildByAttribute ("id", "oldKnob")->getStringAttribute ("value"), "99");
           } },
         { "odd value texts are written as numbers",
-          stateWith ("stateVersion=\"8\"", param ("lowGain", " -3junk") + param ("width", "1.2e2")),
+          stateWith ("stateVersion=\"8\"", param ("lowGain", "-3.00") + param ("width", "1.2e2")),
           [] (const juce::XmlElement& saved)
           {
               EXPECT_EQ (saved.getChildByAttribute ("id", "lowGain")->getStringAttribute ("value"), "-3.0");

@@ -49,7 +49,7 @@ TEST (Migration, EachStepChangesOnlyWhatItOwns)
         { 1, { { "lowGain", "2" } }, "lowGain=2" },
         { 2, { { "adt", "1" }, { "lowShape", "0.7" }, { "compressorRatio", "1" } }, "adt=1 lowShape=0.7 compressorRatio=1" },
         { 3, { { "lowShape", "0.7" }, { "highShape", "0.5" }, { "lowShape", "0.49" }, { "highShape", "abc" }, { "lowShape", "nan" }, { "lowGain", "0.7" } }, "lowShape=0.0 highShape=0.0 lowShape=0.5 highShape=0.5 lowShape=0.5 lowGain=0.7" },
-        { 4, { { "lowDynamicThreshold", "-20" }, { "highDynamicThreshold", "5" }, { "lowMidDynamicThreshold", "-6" }, { "highMidDynamicThreshold", "-inf" }, { "lowDynamicthreshold", "-20" }, { "compressorThreshold", "-20" }, { "lowDynamicThreshold", "nan" } }, "lowDynamicThreshold=-12.0 highDynamicThreshold=0.0 lowMidDynamicThreshold=-6.0 highMidDynamicThreshold=-12.0 "
+        { 4, { { "lowDynamicThreshold", "-20" }, { "highDynamicThreshold", "5" }, { "lowMidDynamicThreshold", "-6" }, { "highMidDynamicThreshold", "-inf" }, { "lowDynamicthreshold", "-20" }, { "compressorThreshold", "-20" }, { "lowDynamicThreshold", "nan" } }, "lowDynamicThreshold=-12.0 highDynamicThreshold=0.0 lowMidDynamicThreshold=-6.0 highMidDynamicThreshold=-inf "
                                                                                                                                                                                                                                                                      "lowDynamicthreshold=-20 compressorThreshold=-20 lowDynamicThreshold=nan" },
         { 5, { { "lowGain", "1" } }, "lowGain=1 transientPosition=0.0" },
         { 5, { { "transientPosition", "1" } }, "transientPosition=1" },
