@@ -20,6 +20,8 @@ constexpr float panelFadePerTick = 0.3f;
 constexpr float panelFadeSnap = 0.01f;
 constexpr float dynamicBandFullCutDb = 12.0f;
 constexpr int knobPopupHoverTimeoutMs = 1500;
+// The threshold readout's box holds its longest text only up to this height, smaller than the popup's.
+constexpr float thresholdReadoutTextHeight = 15.0f;
 using brannoval::idOf;
 using brannoval::Param;
 
@@ -201,7 +203,7 @@ void DruskStripAudioProcessorEditor::paintThresholdReadout (juce::Graphics& g)
 {
     for (const auto& band : dynamicBands)
         if (band.knob != nullptr)
-            band.paintReadout (g, faceplateLookAndFeel.getSliderPopupFont (*band.knob));
+            band.paintReadout (g, faceplateLookAndFeel.getSliderPopupFont (*band.knob).withHeight (thresholdReadoutTextHeight));
 }
 
 void DruskStripAudioProcessorEditor::addInButtons()

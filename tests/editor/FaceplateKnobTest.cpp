@@ -351,7 +351,7 @@ TEST_F (KnobInput, ValuePopupShowsTheValueTextAboveTheKnobWhileDragging)
     EXPECT_EQ (k.getTextFromValue (k.getValue()), "100 Hz");
 
     const auto font = editor->getLookAndFeel().getSliderPopupFont (k);
-    EXPECT_FLOAT_EQ (font.getHeight(), 15.0f);
+    EXPECT_FLOAT_EQ (font.getHeight(), 19.0f);
     EXPECT_EQ (font.getTypefaceName(), "Archivo Narrow");
 
     k.mouseUp (mouseAt (k, capCentre (k).translated (0.0f, -220.0f), {}));
