@@ -102,6 +102,7 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
         }
 
         showScale (*knob, wanted);
+        knob->refreshValuePopup();
     }
 
     const auto gain = dynamic ? publishedGainDb : 0.0f;
@@ -147,7 +148,10 @@ void DynamicBand::handleThresholdGesture (bool active, juce::Component& faceplat
     thresholdDrag = active;
 
     if (knob != nullptr)
+    {
         showScale (*knob, active || isDynamic() ? thresholdShown : gainShown);
+        knob->refreshValuePopup();
+    }
 
     // Shows the readout at the start of the drag and wipes it at the end.
     repaintOn (faceplate, unionOfAreas (bandArea(), readoutBox()));

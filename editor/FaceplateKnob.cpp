@@ -20,6 +20,8 @@ constexpr double wheelResyncDistance = 0.02;
 constexpr double alternateTopSnap = 0.97;
 constexpr float printedValueReach = 8.0f;
 constexpr float gripRadiusFactor = 1.45f;
+// A value popup shown by a resting pointer goes this long after the pointer last moved.
+constexpr int hoverPopupMs = 1500;
 constexpr double keyStep = 0.02;
 constexpr double fineKeyStep = 0.004;
 
@@ -91,6 +93,32 @@ void FaceplateKnob::startedDragging()
 void FaceplateKnob::stoppedDragging()
 {
     sliderDragOpen = false;
+}
+
+void FaceplateKnob::valueChanged()
+{
+    refreshValuePopup();
+}
+
+bool FaceplateKnob::isDragging() const
+{
+    return alternateDragging || sliderDragOpen;
+}
+
+bool FaceplateKnob::pointsAtAlternateValue() const
+{
+    return alternateActive && alternateParameter != nullptr && shownMode == 1;
+}
+
+juce::String FaceplateKnob::valuePopupText()
+{
+    const auto alternate = alternateDragging || (! sliderDragOpen && pointsAtAlternateValue());
+    return alternate && alternateParameter != nullptr ? alternateParameter->getCurrentValueAsText() : getTextFromValue (getValue());
+}
+
+void FaceplateKnob::refreshValuePopup()
+{
+    valuePopup.update (*this, valuePopupText());
 }
 
 void FaceplateKnob::placeOnFaceplate()
@@ -202,6 +230,8 @@ void FaceplateKnob::setAlternateValue (float normalisedValue, bool ownGesture)
 
     if (ownGesture)
         alternateParameter->endChangeGesture();
+
+    refreshValuePopup();
 }
 
 void FaceplateKnob::setSliderProportionInGesture (double proportion)
@@ -225,7 +255,15 @@ void FaceplateKnob::mouseMove (const juce::MouseEvent& e)
 {
     setMouseCursor (printedValueAt (e.position + origin) >= 0 ? juce::MouseCursor::PointingHandCursor
                                                               : juce::MouseCursor::NormalCursor);
-    juce::Slider::mouseMove (e);
+    valuePopup.show (*this, valuePopupText(), hoverPopupMs);
+}
+
+void FaceplateKnob::mouseExit (const juce::MouseEvent& e)
+{
+    if (! isDragging())
+        valuePopup.hide();
+
+    juce::Slider::mouseExit (e);
 }
 
 void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
@@ -268,6 +306,7 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
         if (onAlternateGesture)
             onAlternateGesture (true);
 
+        valuePopup.show (*this, valuePopupText(), 0);
         return;
     }
 
@@ -285,6 +324,9 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
     // gesture, so that an Option-drag instead turns the knob from where it stands.
     resetOnRelease = e.mods.isAltDown() && isDoubleClickReturnEnabled() && isEnabled();
     juce::Slider::mouseDown (e);
+
+    if (sliderDragOpen)
+        valuePopup.show (*this, valuePopupText(), 0);
 }
 
 void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
@@ -334,6 +376,7 @@ void FaceplateKnob::mouseUp (const juce::MouseEvent& e)
         if (onAlternateGesture)
             onAlternateGesture (false);
 
+        valuePopup.hide();
         return;
     }
 
@@ -343,6 +386,7 @@ void FaceplateKnob::mouseUp (const juce::MouseEvent& e)
             setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
 
         juce::Slider::mouseUp (e);
+        valuePopup.hide();
     }
 
     pressHandled = false;

@@ -463,3 +463,116 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
 
     editor->removeFromDesktop();
 }
+
+namespace
+{
+/** The knob value popup shown on the faceplate, if any. */
+KnobValuePopup* shownValuePopup (juce::Component& faceplate)
+{
+    for (auto* popup : childrenOfType<KnobValuePopup> (faceplate))
+        if (popup->isVisible())
+            return popup;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (DynamicBandInEditor, ValuePopupNamesTheValueTheKnobSetsAndPointsAt)
+{
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (showOnScreen (*editor));
+    auto& k = knob ("highMidGain");
+    auto& gain = parameter ("highMidGain");
+    auto& threshold = parameter ("highMidDynamicThreshold");
+    const auto cap = capCentre (k);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+
+    const auto popupText = [this]
+    {
+        auto* popup = shownValuePopup (faceplate());
+        return popup != nullptr ? popup->getText() : juce::String ("(no popup)");
+    };
+
+    const auto restPointer = [&]
+    {
+        movePointerTo (k.localPointToGlobal (cap).roundToInt());
+        pumpUntil ([this]
+                   { return shownValuePopup (faceplate()) != nullptr; },
+                   settleTimeoutMs);
+        tick();
+    };
+
+    /** Reads the popup in the middle of a drag of 22 units up from the cap. */
+    const auto duringDrag = [&] (juce::ModifierKeys mods)
+    {
+        k.mouseDown (mouseAt (k, cap, mods));
+        k.mouseDrag (mouseEvent (k, cap.translated (0.0f, -22.0f), cap, true, mods));
+        const auto shown = popupText();
+        k.mouseUp (mouseEvent (k, cap.translated (0.0f, -22.0f), cap, true, {}));
+        return shown;
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool dynamic;
+        std::function<juce::String()> popupAfterGesture;
+        bool namesThreshold;
+    };
+
+    const std::vector<Case> cases {
+        { "static band, pointer resting", false, [&]
+          { restPointer(); return popupText(); },
+          false },
+        { "dynamic band, pointer resting", true, [&]
+          { restPointer(); return popupText(); },
+          true },
+        { "dynamic band, pointer resting with Alt held", true, [&]
+          {
+              restPointer();
+              HeldKey option (HeldKey::leftAlt);
+              tick();
+              return option.isHeld() ? popupText() : juce::String ("(Alt not held)");
+          },
+          false },
+        { "dynamic band, threshold changed by the host under the resting pointer", true, [&]
+          {
+              restPointer();
+              setDb (threshold, -20.0f);
+              tick();
+              return popupText();
+          },
+          true },
+        { "static band, drag", false, [&]
+          { return duringDrag (juce::ModifierKeys::leftButtonModifier); },
+          false },
+        { "dynamic band, THRESH drag", true, [&]
+          { return duringDrag (juce::ModifierKeys::leftButtonModifier); },
+          true },
+        { "dynamic band, Alt-drag", true, [&]
+          { return duringDrag (alt); },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setDb (gain, 2.0f);
+        setDb (threshold, -10.0f);
+        parameter ("highMidDynamic").setValueNotifyingHost (c.dynamic ? 1.0f : 0.0f);
+        tick();
+
+        const auto shown = c.popupAfterGesture();
+        const auto gainText = gain.getCurrentValueAsText(), thresholdText = threshold.getCurrentValueAsText();
+        ASSERT_NE (gainText, thresholdText);
+        EXPECT_EQ (shown, c.namesThreshold ? thresholdText : gainText);
+
+        // The pointer leaves: the popup goes with it.
+        movePointerTo ({ 1910, 1070 });
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return shownValuePopup (faceplate()) == nullptr; },
+                                settleTimeoutMs));
+    }
+
+    editor->removeFromDesktop();
+}

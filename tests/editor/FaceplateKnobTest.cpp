@@ -358,6 +358,37 @@ TEST_F (KnobInput, ValuePopupShowsTheValueTextAboveTheKnobWhileDragging)
     EXPECT_TRUE (bubbles().empty());
 }
 
+TEST_F (KnobInput, ValuePopupOfARestingPointerShowsTheValueAndGoesByItself)
+{
+    tolerateBareXServer();
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (showOnScreen (*editor));
+    auto& k = knob ("inputGain");
+    setNormalised ("inputGain", 0.75f);
+
+    const auto shownPopup = [this]() -> KnobValuePopup*
+    {
+        for (auto* popup : childrenOfType<KnobValuePopup> (faceplate()))
+            if (popup->isVisible())
+                return popup;
+
+        return nullptr;
+    };
+
+    ASSERT_TRUE (movePointerTo (k.localPointToGlobal (capCentre (k)).roundToInt()));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return shownPopup() != nullptr; },
+                            2000));
+    EXPECT_EQ (shownPopup()->getText(), "6.0");
+    EXPECT_LE (shownPopup()->getBounds().getBottom(), k.getBounds().getCentreY()) << "above the knob";
+
+    // The pointer stays where it is: the popup goes by itself, after a second and a half.
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return shownPopup() == nullptr; },
+                            10000));
+    editor->removeFromDesktop();
+}
+
 TEST_F (KnobInput, LitValueFollowsTheKnobOnTheFaceplate)
 {
     auto& k = knob ("inputGain");
