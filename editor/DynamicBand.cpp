@@ -97,7 +97,7 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
         {
             // The key itself, not the last event: Option pressed over a resting pointer shows at once. Both
             // questions go to the window system, so the key is asked only while the pointer is over the knob.
-            const auto optionOverKnob = knob->isMouseOver (true) && liveModifiers::keys().isAltDown();
+            const auto optionOverKnob = knob->isMouseOver (true) && FaceplateKnob::holdsOption (liveModifiers::keys());
             wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
         }
 

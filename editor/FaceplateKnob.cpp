@@ -172,10 +172,21 @@ float FaceplateKnob::angleFraction (juce::Point<float> layoutPoint) const
     return juce::jlimit (0.0f, 1.0f, (degrees + 135.0f) / 270.0f);
 }
 
+bool FaceplateKnob::holdsOption (const juce::ModifierKeys& mods)
+{
+    return mods.isAltDown() || (mods.isCommandDown() && mods.isShiftDown());
+}
+
+bool FaceplateKnob::isFine (const juce::ModifierKeys& mods)
+{
+    // Shift held with Ctrl stands for Option, not for a finer turn.
+    return mods.isShiftDown() && ! mods.isCommandDown();
+}
+
 bool FaceplateKnob::targetsAlternate (const juce::ModifierKeys& mods) const
 {
     // Option swaps the two parameters: on a dynamic band it reaches the gain, otherwise the threshold.
-    return alternateParameter != nullptr && alternateActive != mods.isAltDown();
+    return alternateParameter != nullptr && alternateActive != holdsOption (mods);
 }
 
 const FaceplateLayout::Knob::Alternate* FaceplateKnob::shownAlternate() const
@@ -269,7 +280,8 @@ void FaceplateKnob::mouseExit (const juce::MouseEvent& e)
 void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
 {
     pressHandled = false;
-    // The menu click is a right-click, or Control-click on macOS; Command is Ctrl elsewhere.
+    // The menu click is a right-click, or Control-click on macOS; Command is Ctrl elsewhere. Command
+    // with Shift is Option's stand-in, not a Command-click.
     const auto menuClick = e.mods.isPopupMenu();
 
     if (onPopupMenuClick && menuClick)
@@ -279,7 +291,7 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (onCommandClick && e.mods.isCommandDown() && ! menuClick && isEnabled())
+    if (onCommandClick && e.mods.isCommandDown() && ! e.mods.isShiftDown() && ! menuClick && isEnabled())
     {
         pressHandled = true;
         onCommandClick();
@@ -322,7 +334,7 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
     lastMousePosition = e.position;
     // An Option-click returns to the default when released without moving; inside the slider's drag
     // gesture, so that an Option-drag instead turns the knob from where it stands.
-    resetOnRelease = e.mods.isAltDown() && isDoubleClickReturnEnabled() && isEnabled();
+    resetOnRelease = holdsOption (e.mods) && isDoubleClickReturnEnabled() && isEnabled();
     juce::Slider::mouseDown (e);
 
     if (sliderDragOpen)
@@ -340,7 +352,7 @@ void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
 
     if (alternateDragging)
     {
-        const auto units = e.mods.isShiftDown() ? fineAlternateDragUnitsForSweep : alternateDragUnitsForSweep;
+        const auto units = isFine (e.mods) ? fineAlternateDragUnitsForSweep : alternateDragUnitsForSweep;
         dragPosition = juce::jlimit (0.0, 1.0, dragPosition + takeDelta() / units);
         // The running position stays unsnapped, so dragging back below the snap resumes smoothly.
         setAlternateValue (dragPosition > alternateTopSnap ? 1.0f : static_cast<float> (dragPosition), false);
@@ -356,7 +368,7 @@ void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    const auto units = e.mods.isShiftDown() ? fineDragUnitsForSweep : dragUnitsForSweep;
+    const auto units = isFine (e.mods) ? fineDragUnitsForSweep : dragUnitsForSweep;
     const auto delta = takeDelta();
 
     if (delta != 0.0)
@@ -415,7 +427,7 @@ void FaceplateKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     if (wheel.isReversed)
         w = -w;
 
-    if (e.mods.isShiftDown())
+    if (isFine (e.mods))
         w *= fineWheelFactor;
 
     if (targetsAlternate (e.mods))

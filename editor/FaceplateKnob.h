@@ -42,6 +42,13 @@ public:
         editor calls it when it has changed the knob's alternate parameter or shown scale. */
     void refreshValuePopup();
 
+    /** Option (Alt) is held, or Command (Ctrl) with Shift in its stead: most Linux window managers
+        take Alt with a click, a drag or the wheel for moving the window, and leave Ctrl+Shift alone. */
+    static bool holdsOption (const juce::ModifierKeys& mods);
+
+    /** Shift asks for a finer turn, unless it is part of Option's stand-in. */
+    static bool isFine (const juce::ModifierKeys& mods);
+
     /** The knob's position on its own printed sweep, 0 fully anticlockwise to 1 fully clockwise. */
     float scalePosition() const;
 

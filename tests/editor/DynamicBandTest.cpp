@@ -392,7 +392,6 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     auto& k = knob ("lowGain");
     parameter ("lowDynamic").setValueNotifyingHost (1.0f);
     tick();
-    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
 
     // A click on a printed THRESH value.
     const auto thresholdLabel = k.layoutKnob.alternates[0]->labels[1];
@@ -408,18 +407,36 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
     EXPECT_FLOAT_EQ (normalised ("lowGain"), 0.5f);
 
-    // With Option over the knob the tick shows the gain scale; an Option-click on a gain value sets the gain.
-    k.shownMode = -1;
-    const auto gainLabel = k.layoutKnob.labels[2];
-    k.mouseDown (mouseAt (k, local (k, gainLabel.getCentre()), alt));
-    k.mouseUp (mouseAt (k, local (k, gainLabel.getCentre()), juce::ModifierKeys::altModifier));
-    EXPECT_NEAR (value ("lowGain"), -6.0f, 0.15f);
+    // Option, or Ctrl+Shift where the window manager keeps Alt, reaches the gain; the threshold stays.
+    for (const auto& [optionName, option] : optionKeys)
+    {
+        SCOPED_TRACE (optionName);
+        setNormalised ("lowDynamicThreshold", 0.5f);
+        const auto held = option.withFlags (juce::ModifierKeys::leftButtonModifier);
 
-    // An Option-press elsewhere returns the gain to its default.
-    k.mouseDown (mouseAt (k, capCentre (k), alt));
-    k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
-    EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
-    EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
+        // With Option over the knob the tick shows the gain scale; an Option-click on a gain value sets the gain.
+        k.shownMode = -1;
+        const auto gainLabel = k.layoutKnob.labels[2];
+        k.mouseDown (mouseAt (k, local (k, gainLabel.getCentre()), held));
+        k.mouseUp (mouseAt (k, local (k, gainLabel.getCentre()), option));
+        EXPECT_NEAR (value ("lowGain"), -6.0f, 0.15f);
+
+        // An Option-press elsewhere returns the gain to its default.
+        k.mouseDown (mouseAt (k, capCentre (k), held));
+        k.mouseUp (mouseAt (k, capCentre (k), option));
+        EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
+
+        // A wheel notch turns the gain by its whole step, not Shift's finer one.
+        k.mouseWheelMove (mouseAt (k, capCentre (k), option), wheelOf (0.0f, linuxWheelNotch));
+        EXPECT_NEAR (value ("lowGain"), 0.7f, 1.0e-4);
+
+        // An Option-double-click returns the gain to its default.
+        k.mouseDoubleClick (mouseAt (k, capCentre (k), held, 2));
+        EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
+
+        EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
+        EXPECT_FLOAT_EQ (normalised ("lowDynamic"), 1.0f);
+    }
 }
 
 TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuringAThreshDrag)
@@ -434,31 +451,60 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
                { return k.isMouseOver (true); },
                settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
 
-    // Option pressed over the resting pointer: the next tick shows the gain scale, before any event
-    // of the key or the pointer reaches the window.
+    struct Option
     {
-        HeldKey alt (HeldKey::leftAlt);
-        ASSERT_TRUE (alt.isHeld());
-        tick();
-        EXPECT_EQ (k.shownMode, -1);
-        EXPECT_TRUE (k.alternateActive);
-    }
+        const char* name;
+        std::vector<unsigned long> keySymbols;
+        juce::ModifierKeys modifiers;
+    };
 
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
+    // Alt, and Ctrl+Shift where the window manager keeps Alt.
+    const Option options[] { { "Alt", { HeldKey::leftAlt }, juce::ModifierKeys::altModifier },
+                             { "Ctrl+Shift", { HeldKey::leftControl, HeldKey::leftShift }, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier } };
 
-    // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
-    k.mouseDown (mouseAt (k, capCentre (k)));
+    const auto holdKeys = [] (const Option& option)
     {
-        HeldKey alt (HeldKey::leftAlt);
+        std::vector<std::unique_ptr<HeldKey>> held;
+
+        for (auto symbol : option.keySymbols)
+            held.push_back (std::make_unique<HeldKey> (symbol));
+
+        return held;
+    };
+
+    for (const auto& option : options)
+    {
+        SCOPED_TRACE (option.name);
         tick();
         EXPECT_EQ (k.shownMode, 1);
-        k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
+
+        // Option pressed over the resting pointer: the next tick shows the gain scale, before any event
+        // of the key or the pointer reaches the window.
+        {
+            const auto held = holdKeys (option);
+
+            for (const auto& key : held)
+                ASSERT_TRUE (key->isHeld());
+
+            tick();
+            EXPECT_EQ (k.shownMode, -1);
+            EXPECT_TRUE (k.alternateActive);
+        }
+
         tick();
-        EXPECT_EQ (k.shownMode, -1);
+        EXPECT_EQ (k.shownMode, 1);
+
+        // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
+        k.mouseDown (mouseAt (k, capCentre (k)));
+        {
+            const auto held = holdKeys (option);
+            tick();
+            EXPECT_EQ (k.shownMode, 1);
+            k.mouseUp (mouseAt (k, capCentre (k), option.modifiers));
+            tick();
+            EXPECT_EQ (k.shownMode, -1);
+        }
     }
 
     editor->removeFromDesktop();

@@ -284,33 +284,37 @@ TEST_F (KnobInput, OptionClickResetsOnReleaseAndOptionDragTurnsFromTheCurrentVal
     };
 
     auto& strip = dynamic_cast<DruskStripAudioProcessorEditor&> (*editor);
-    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.param) + " moved " + juce::String (static_cast<int> (c.upSteps.size())));
-        parameter ("lowDynamic").setValueNotifyingHost (c.dynamicBand ? 1.0f : 0.0f);
-        strip.updateDynamicBand (0);
-        setNormalised ("lowDynamicThreshold", 0.5f);
-        setNormalised (c.param, 0.75f);
-        auto& k = knob (c.param);
-        const auto press = capCentre (k);
-        auto position = press;
-
-        k.mouseDown (mouseAt (k, press, alt));
-        EXPECT_FLOAT_EQ (normalised (c.param), 0.75f); // nothing changes before it is known whether the press moves
-
-        for (auto up : c.upSteps)
+    // Ctrl+Shift stands in for Alt, which most Linux window managers keep for themselves: neither a
+    // Ctrl-click (the band switch) nor a Shift-drag (fine) then.
+    for (const auto& [optionName, option] : optionKeys)
+        for (const auto& c : cases)
         {
-            position.y -= up;
-            k.mouseDrag (mouseEvent (k, position, press, true, alt));
+            SCOPED_TRACE (juce::String (c.param) + " moved " + juce::String (static_cast<int> (c.upSteps.size())) + " with " + optionName);
+            parameter ("lowDynamic").setValueNotifyingHost (c.dynamicBand ? 1.0f : 0.0f);
+            strip.updateDynamicBand (0);
+            setNormalised ("lowDynamicThreshold", 0.5f);
+            setNormalised (c.param, 0.75f);
+            auto& k = knob (c.param);
+            const auto press = capCentre (k);
+            const auto held = option.withFlags (juce::ModifierKeys::leftButtonModifier);
+            auto position = press;
+
+            k.mouseDown (mouseAt (k, press, held));
+            EXPECT_FLOAT_EQ (normalised (c.param), 0.75f); // nothing changes before it is known whether the press moves
+
+            for (auto up : c.upSteps)
+            {
+                position.y -= up;
+                k.mouseDrag (mouseEvent (k, position, press, true, held));
+            }
+
+            k.mouseUp (mouseEvent (k, position, press, position != press, option));
+
+            EXPECT_EQ (gestures.events.joinIntoString (", "), c.expectedEvents.joinIntoString (", "));
+            EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
+            EXPECT_EQ (normalised ("lowDynamic") > 0.5f, c.dynamicBand) << "the band stays as it was";
         }
-
-        k.mouseUp (mouseEvent (k, position, press, position != press, juce::ModifierKeys::altModifier));
-
-        EXPECT_EQ (gestures.events.joinIntoString (", "), c.expectedEvents.joinIntoString (", "));
-        EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
-    }
 }
 
 TEST_F (KnobInput, ClosingTheEditorDuringADragEndsTheHostGesture)
