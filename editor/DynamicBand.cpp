@@ -97,11 +97,12 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
         {
             // The key itself, not the last event: Option pressed over a resting pointer shows at once. Both
             // questions go to the window system, so the key is asked only while the pointer is over the knob.
-            const auto optionOverKnob = knob->isMouseOver (true) && liveModifiers::keys().isAltDown();
+            const auto optionOverKnob = knob->isMouseOver (true) && FaceplateKnob::holdsOption (liveModifiers::keys());
             wanted = optionOverKnob && ! thresholdDrag ? gainShown : thresholdShown;
         }
 
         showScale (*knob, wanted);
+        knob->refreshValuePopup();
     }
 
     const auto gain = dynamic ? publishedGainDb : 0.0f;
@@ -147,7 +148,10 @@ void DynamicBand::handleThresholdGesture (bool active, juce::Component& faceplat
     thresholdDrag = active;
 
     if (knob != nullptr)
+    {
         showScale (*knob, active || isDynamic() ? thresholdShown : gainShown);
+        knob->refreshValuePopup();
+    }
 
     // Shows the readout at the start of the drag and wipes it at the end.
     repaintOn (faceplate, unionOfAreas (bandArea(), readoutBox()));

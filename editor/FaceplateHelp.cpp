@@ -13,12 +13,14 @@ namespace
     const juce::String commandKey { "Ctrl" };
     const juce::String optionKey { "Alt" };
 #endif
+    // What the knobs take for Option where the window manager keeps Alt-clicks and Alt-drags.
+    const juce::String optionStandIn = commandKey + "+Shift";
 } // namespace
 
 std::vector<brannoval::presets::PresetBar::Tip> productTips()
 {
     return { { commandKey + "-click an EQ GAIN knob", "Makes the band dynamic (THRESH); again for regular EQ" },
-             { optionKey + "-drag a THRESH knob", "Sets that band's gain" },
+             { optionKey + "-drag or " + optionStandIn + "-drag a THRESH knob", "Sets that band's gain" },
              { "Right-click an EQ GAIN knob", "The band's dynamic EQ menu" },
              { "Click METER IN | OUT", "The right-hand meter shows the input or the output" },
              { "Click the output meter", "Switches it between VU and dBFS" },
@@ -39,7 +41,7 @@ std::vector<brannoval::presets::PresetBar::Section> sections()
               "LOW and HIGHS sweep from a shelf to a wide or narrow bell; the mids' Q runs from broad and musical to narrow and surgical." },
             { "GAIN", "Boost or cut each band by up to 12 dB. The curves are broad and forgiving." },
             { "Dynamic EQ",
-              commandKey + "-click a GAIN knob and it becomes THRESH: the band is cut (about 3:1, up to 12 dB) only when its own level goes over the threshold, in dBFS. The blue ring shows the cut. " + optionKey + "-drag still sets the band's gain. " + commandKey + "-click again for regular EQ." } } },
+              commandKey + "-click a GAIN knob and it becomes THRESH: the band is cut (about 3:1, up to 12 dB) only when its own level goes over the threshold, in dBFS. The blue ring shows the cut. " + optionKey + "-drag (or " + optionStandIn + "-drag) still sets the band's gain. " + commandKey + "-click again for regular EQ." } } },
         { "Compressor",
           { { "MU / FET", "MU is a smooth vari-mu tube compressor, gentle and gluey; FET is a fast, punchy 1176-style one." },
             { "THRESHOLD", "Level where compression starts, 0 to -40 dB. The blue ring shows the gain reduction." },

@@ -20,6 +20,8 @@ constexpr double wheelResyncDistance = 0.02;
 constexpr double alternateTopSnap = 0.97;
 constexpr float printedValueReach = 8.0f;
 constexpr float gripRadiusFactor = 1.45f;
+// A value popup shown by a resting pointer goes this long after the pointer last moved.
+constexpr int hoverPopupMs = 1500;
 constexpr double keyStep = 0.02;
 constexpr double fineKeyStep = 0.004;
 
@@ -93,6 +95,32 @@ void FaceplateKnob::stoppedDragging()
     sliderDragOpen = false;
 }
 
+void FaceplateKnob::valueChanged()
+{
+    refreshValuePopup();
+}
+
+bool FaceplateKnob::isDragging() const
+{
+    return alternateDragging || sliderDragOpen;
+}
+
+bool FaceplateKnob::pointsAtAlternateValue() const
+{
+    return alternateActive && alternateParameter != nullptr && shownMode == 1;
+}
+
+juce::String FaceplateKnob::valuePopupText()
+{
+    const auto alternate = alternateDragging || (! sliderDragOpen && pointsAtAlternateValue());
+    return alternate && alternateParameter != nullptr ? alternateParameter->getCurrentValueAsText() : getTextFromValue (getValue());
+}
+
+void FaceplateKnob::refreshValuePopup()
+{
+    valuePopup.update (*this, valuePopupText());
+}
+
 void FaceplateKnob::placeOnFaceplate()
 {
     constexpr float labelMargin = 9.0f;
@@ -144,10 +172,21 @@ float FaceplateKnob::angleFraction (juce::Point<float> layoutPoint) const
     return juce::jlimit (0.0f, 1.0f, (degrees + 135.0f) / 270.0f);
 }
 
+bool FaceplateKnob::holdsOption (const juce::ModifierKeys& mods)
+{
+    return mods.isAltDown() || (mods.isCommandDown() && mods.isShiftDown());
+}
+
+bool FaceplateKnob::isFine (const juce::ModifierKeys& mods)
+{
+    // Shift held with Ctrl stands for Option, not for a finer turn.
+    return mods.isShiftDown() && ! mods.isCommandDown();
+}
+
 bool FaceplateKnob::targetsAlternate (const juce::ModifierKeys& mods) const
 {
     // Option swaps the two parameters: on a dynamic band it reaches the gain, otherwise the threshold.
-    return alternateParameter != nullptr && alternateActive != mods.isAltDown();
+    return alternateParameter != nullptr && alternateActive != holdsOption (mods);
 }
 
 const FaceplateLayout::Knob::Alternate* FaceplateKnob::shownAlternate() const
@@ -202,6 +241,8 @@ void FaceplateKnob::setAlternateValue (float normalisedValue, bool ownGesture)
 
     if (ownGesture)
         alternateParameter->endChangeGesture();
+
+    refreshValuePopup();
 }
 
 void FaceplateKnob::setSliderProportionInGesture (double proportion)
@@ -225,13 +266,22 @@ void FaceplateKnob::mouseMove (const juce::MouseEvent& e)
 {
     setMouseCursor (printedValueAt (e.position + origin) >= 0 ? juce::MouseCursor::PointingHandCursor
                                                               : juce::MouseCursor::NormalCursor);
-    juce::Slider::mouseMove (e);
+    valuePopup.show (*this, valuePopupText(), hoverPopupMs);
+}
+
+void FaceplateKnob::mouseExit (const juce::MouseEvent& e)
+{
+    if (! isDragging())
+        valuePopup.hide();
+
+    juce::Slider::mouseExit (e);
 }
 
 void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
 {
     pressHandled = false;
-    // The menu click is a right-click, or Control-click on macOS; Command is Ctrl elsewhere.
+    // The menu click is a right-click, or Control-click on macOS; Command is Ctrl elsewhere. Command
+    // with Shift is Option's stand-in, not a Command-click.
     const auto menuClick = e.mods.isPopupMenu();
 
     if (onPopupMenuClick && menuClick)
@@ -241,7 +291,7 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (onCommandClick && e.mods.isCommandDown() && ! menuClick && isEnabled())
+    if (onCommandClick && e.mods.isCommandDown() && ! e.mods.isShiftDown() && ! menuClick && isEnabled())
     {
         pressHandled = true;
         onCommandClick();
@@ -268,6 +318,7 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
         if (onAlternateGesture)
             onAlternateGesture (true);
 
+        valuePopup.show (*this, valuePopupText(), 0);
         return;
     }
 
@@ -283,8 +334,11 @@ void FaceplateKnob::mouseDown (const juce::MouseEvent& e)
     lastMousePosition = e.position;
     // An Option-click returns to the default when released without moving; inside the slider's drag
     // gesture, so that an Option-drag instead turns the knob from where it stands.
-    resetOnRelease = e.mods.isAltDown() && isDoubleClickReturnEnabled() && isEnabled();
+    resetOnRelease = holdsOption (e.mods) && isDoubleClickReturnEnabled() && isEnabled();
     juce::Slider::mouseDown (e);
+
+    if (sliderDragOpen)
+        valuePopup.show (*this, valuePopupText(), 0);
 }
 
 void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
@@ -298,7 +352,7 @@ void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
 
     if (alternateDragging)
     {
-        const auto units = e.mods.isShiftDown() ? fineAlternateDragUnitsForSweep : alternateDragUnitsForSweep;
+        const auto units = isFine (e.mods) ? fineAlternateDragUnitsForSweep : alternateDragUnitsForSweep;
         dragPosition = juce::jlimit (0.0, 1.0, dragPosition + takeDelta() / units);
         // The running position stays unsnapped, so dragging back below the snap resumes smoothly.
         setAlternateValue (dragPosition > alternateTopSnap ? 1.0f : static_cast<float> (dragPosition), false);
@@ -314,7 +368,7 @@ void FaceplateKnob::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    const auto units = e.mods.isShiftDown() ? fineDragUnitsForSweep : dragUnitsForSweep;
+    const auto units = isFine (e.mods) ? fineDragUnitsForSweep : dragUnitsForSweep;
     const auto delta = takeDelta();
 
     if (delta != 0.0)
@@ -334,6 +388,7 @@ void FaceplateKnob::mouseUp (const juce::MouseEvent& e)
         if (onAlternateGesture)
             onAlternateGesture (false);
 
+        valuePopup.hide();
         return;
     }
 
@@ -343,6 +398,7 @@ void FaceplateKnob::mouseUp (const juce::MouseEvent& e)
             setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
 
         juce::Slider::mouseUp (e);
+        valuePopup.hide();
     }
 
     pressHandled = false;
@@ -371,7 +427,7 @@ void FaceplateKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     if (wheel.isReversed)
         w = -w;
 
-    if (e.mods.isShiftDown())
+    if (isFine (e.mods))
         w *= fineWheelFactor;
 
     if (targetsAlternate (e.mods))

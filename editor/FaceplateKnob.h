@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/KnobValuePopup.h"
 #include "editor/PixelCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,6 +23,7 @@ public:
     ~FaceplateKnob() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -34,6 +36,18 @@ public:
     void focusLost (FocusChangeType cause) override;
     void startedDragging() override;
     void stoppedDragging() override;
+    void valueChanged() override;
+
+    /** Brings the value popup, when shown, up to date with what the knob sets and points at; the
+        editor calls it when it has changed the knob's alternate parameter or shown scale. */
+    void refreshValuePopup();
+
+    /** Option (Alt) is held, or Command (Ctrl) with Shift in its stead: most Linux window managers
+        take Alt with a click, a drag or the wheel for moving the window, and leave Ctrl+Shift alone. */
+    static bool holdsOption (const juce::ModifierKeys& mods);
+
+    /** Shift asks for a finer turn, unless it is part of Option's stand-in. */
+    static bool isFine (const juce::ModifierKeys& mods);
 
     /** The knob's position on its own printed sweep, 0 fully anticlockwise to 1 fully clockwise. */
     float scalePosition() const;
@@ -57,6 +71,11 @@ private:
     float angleFraction (juce::Point<float> layoutPoint) const;
 
     bool targetsAlternate (const juce::ModifierKeys& mods) const;
+    /** The cap shows the alternate parameter's value on its printed scale. */
+    bool pointsAtAlternateValue() const;
+    /** The value the popup names: the one the running press edits, else the one the cap points at. */
+    juce::String valuePopupText();
+    bool isDragging() const;
     const juce::Array<juce::Rectangle<float>>& shownLabels() const;
     const FaceplateLayout::Knob::Alternate* shownAlternate() const;
     int printedValueAt (juce::Point<float> layoutPoint) const;
@@ -89,6 +108,7 @@ private:
     // The slider's drag notification is open, so the host is inside a gesture of the main parameter.
     bool sliderDragOpen = false;
     juce::Point<float> lastMousePosition;
+    KnobValuePopup valuePopup;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceplateKnob)
 };

@@ -4,6 +4,15 @@
 
 namespace
 {
+// Text sizes in design units. The smallest window shows a unit as 0.75 pixels: these give capitals
+// and digits of at least 7 pixels there, and a printed look at the larger sizes.
+constexpr float popupTextHeight = 19.0f;
+constexpr float menuTextHeight = 22.0f;
+constexpr float alertTitleHeight = 21.0f;
+constexpr float alertMessageHeight = 20.0f;
+constexpr float alertButtonTextHeight = 20.0f;
+constexpr int alertButtonHeight = 34;
+
 // The alert window lays its text out beside a column of this width whenever it has an icon.
 constexpr int alertIconColumnWidth = 80;
 const juce::Rectangle<float> alertIconArea { 18.0f, 22.0f, 44.0f, 44.0f };
@@ -74,7 +83,7 @@ juce::Font FaceplateLookAndFeel::font (float height) const
 
 juce::Font FaceplateLookAndFeel::getSliderPopupFont (juce::Slider&)
 {
-    return font (15.0f);
+    return font (popupTextHeight);
 }
 
 int FaceplateLookAndFeel::getSliderPopupPlacement (juce::Slider&)
@@ -84,7 +93,8 @@ int FaceplateLookAndFeel::getSliderPopupPlacement (juce::Slider&)
 
 juce::Font FaceplateLookAndFeel::getPopupMenuFont()
 {
-    return font (17.0f);
+    // The framework draws an item's text a little smaller than this, to fit the row it makes for it.
+    return font (menuTextHeight);
 }
 
 void FaceplateLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -175,12 +185,13 @@ void FaceplateLookAndFeel::drawAlertIcon (juce::Graphics& g, juce::MessageBoxIco
 
 juce::Font FaceplateLookAndFeel::getAlertWindowTitleFont()
 {
-    return font (18.0f);
+    return font (alertTitleHeight);
 }
 
 juce::Font FaceplateLookAndFeel::getAlertWindowMessageFont()
 {
-    return font (16.0f);
+    // Also the font of the alert's text fields.
+    return font (alertMessageHeight);
 }
 
 juce::Font FaceplateLookAndFeel::getAlertWindowFont()
@@ -188,9 +199,14 @@ juce::Font FaceplateLookAndFeel::getAlertWindowFont()
     return font (14.0f);
 }
 
+int FaceplateLookAndFeel::getAlertWindowButtonHeight()
+{
+    return alertButtonHeight;
+}
+
 juce::Font FaceplateLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return font (juce::jmin (16.0f, static_cast<float> (buttonHeight) * 0.6f));
+    return font (juce::jmin (alertButtonTextHeight, static_cast<float> (buttonHeight) * 0.6f));
 }
 
 void FaceplateLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int, int, juce::TextEditor& editor)

@@ -77,8 +77,7 @@ void FaceplateKnob::paintKnob (juce::Graphics& g) const
         paintArtRegion (g, litImage, layoutKnob.labels[lit].expanded (litLabelMargin));
     }
 
-    const auto showsAlternateValue = alternateActive && alternateParameter != nullptr && shownMode == 1;
-    const auto position = showsAlternateValue ? alternateParameter->getValue() : scalePosition();
+    const auto position = pointsAtAlternateValue() ? alternateParameter->getValue() : scalePosition();
 
     if (focusRingShown && hasKeyboardFocus (false))
     {

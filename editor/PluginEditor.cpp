@@ -19,7 +19,8 @@ constexpr int editorTickMs = 33;
 constexpr float panelFadePerTick = 0.3f;
 constexpr float panelFadeSnap = 0.01f;
 constexpr float dynamicBandFullCutDb = 12.0f;
-constexpr int knobPopupHoverTimeoutMs = 1500;
+// The threshold readout's box holds its longest text only up to this height, smaller than the popup's.
+constexpr float thresholdReadoutTextHeight = 15.0f;
 using brannoval::idOf;
 using brannoval::Param;
 
@@ -128,7 +129,6 @@ void DruskStripAudioProcessorEditor::addKnobs()
         // A double-click returns the knob to its default. The slider's own Option-click reset is off: it
         // acted at the press, outside the drag; the knob resets an Option-click that does not move on release.
         knob->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()), juce::ModifierKeys());
-        knob->setPopupDisplayEnabled (true, true, &faceplate, knobPopupHoverTimeoutMs);
         knobs.push_back (std::move (knob));
     }
 }
@@ -201,7 +201,7 @@ void DruskStripAudioProcessorEditor::paintThresholdReadout (juce::Graphics& g)
 {
     for (const auto& band : dynamicBands)
         if (band.knob != nullptr)
-            band.paintReadout (g, faceplateLookAndFeel.getSliderPopupFont (*band.knob));
+            band.paintReadout (g, faceplateLookAndFeel.getSliderPopupFont (*band.knob).withHeight (thresholdReadoutTextHeight));
 }
 
 void DruskStripAudioProcessorEditor::addInButtons()

@@ -9,6 +9,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/GainReductionMeter.cpp
     editor/InButton.cpp
     editor/KnobPainting.cpp
+    editor/KnobValuePopup.cpp
     editor/LiveModifiers.cpp
     editor/MeterSourceButton.cpp
     editor/PixelCache.cpp

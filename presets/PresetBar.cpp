@@ -28,6 +28,12 @@ namespace
     constexpr float helpDiameter = 22.0f;
     constexpr float helpRightInset = 43.0f;
     constexpr float minimumNameScale = 0.75f;
+    // Point heights that print capitals of at least 7 pixels in the smallest window (0.75 pixels a unit).
+    constexpr float labelPointHeight = 15.0f;
+    constexpr float saveTextPointHeight = 15.0f;
+    // The menu button's three dots, drawn as discs big enough to read as a button at that size.
+    constexpr float menuDotDiameter = 4.4f;
+    constexpr float menuDotSpacing = 8.0f;
 
     const juce::Colour backgroundColour { 0xff0e0a0c };
     const juce::Colour ruleColour { 0xff3c2d1c };
@@ -45,6 +51,12 @@ namespace
     const juce::String nextArrow = juce::String::charToString (0x203a);
     const juce::String noPresetMark = juce::String::charToString (0x2014);
     const juce::String middleDot = juce::String::charToString (0x00b7);
+
+    void paintMenuDots (juce::Graphics& g, juce::Point<float> centre)
+    {
+        for (const auto step : { -1.0f, 0.0f, 1.0f })
+            g.fillEllipse (juce::Rectangle<float> (menuDotDiameter, menuDotDiameter).withCentre (centre.translated (step * menuDotSpacing, 0.0f)));
+    }
 
     float textWidth (const juce::Font& font, const juce::String& text)
     {
@@ -140,7 +152,7 @@ void PresetBar::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (0.0f, geo.height - ruleHeight, geo.width, ruleHeight));
 
     g.setColour (labelColour);
-    g.setFont (font (11.0f, 0.32f));
+    g.setFont (font (labelPointHeight, 0.2f));
     g.drawText ("PRESET", juce::Rectangle<float> (x0, 0.0f, 76.0f, c), juce::Justification::centredRight, true);
 
     const auto box = geo.displayBox();
@@ -157,12 +169,11 @@ void PresetBar::paint (juce::Graphics& g)
 
     paintNameLine (g, hoverZone == nameZone);
 
-    g.setFont (font (12.0f, 0.22f));
+    g.setFont (font (saveTextPointHeight, 0.22f));
     g.setColour (colourFor (saveZone));
     g.drawText ("SAVE", juce::Rectangle<float> (x0 + saveOffset, 0.0f, saveWidth, c), juce::Justification::centred, true);
-    g.setFont (font (18.0f, 0.0f));
     g.setColour (colourFor (menuZone));
-    g.drawText (juce::String::repeatedString (middleDot, 3), geo.menuButton(), juce::Justification::centred, true);
+    paintMenuDots (g, geo.menuButton().getCentre());
 
     const auto helpTop = (c - helpDiameter) / 2.0f;
     g.setColour (colourFor (helpZone));

@@ -392,7 +392,6 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     auto& k = knob ("lowGain");
     parameter ("lowDynamic").setValueNotifyingHost (1.0f);
     tick();
-    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
 
     // A click on a printed THRESH value.
     const auto thresholdLabel = k.layoutKnob.alternates[0]->labels[1];
@@ -408,18 +407,36 @@ TEST_F (DynamicBandInEditor, OnADynamicBandPlainGesturesEditTheThresholdAndOptio
     EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
     EXPECT_FLOAT_EQ (normalised ("lowGain"), 0.5f);
 
-    // With Option over the knob the tick shows the gain scale; an Option-click on a gain value sets the gain.
-    k.shownMode = -1;
-    const auto gainLabel = k.layoutKnob.labels[2];
-    k.mouseDown (mouseAt (k, local (k, gainLabel.getCentre()), alt));
-    k.mouseUp (mouseAt (k, local (k, gainLabel.getCentre()), juce::ModifierKeys::altModifier));
-    EXPECT_NEAR (value ("lowGain"), -6.0f, 0.15f);
+    // Option, or Ctrl+Shift where the window manager keeps Alt, reaches the gain; the threshold stays.
+    for (const auto& [optionName, option] : optionKeys)
+    {
+        SCOPED_TRACE (optionName);
+        setNormalised ("lowDynamicThreshold", 0.5f);
+        const auto held = option.withFlags (juce::ModifierKeys::leftButtonModifier);
 
-    // An Option-press elsewhere returns the gain to its default.
-    k.mouseDown (mouseAt (k, capCentre (k), alt));
-    k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
-    EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
-    EXPECT_FLOAT_EQ (value ("lowDynamicThreshold"), 0.0f);
+        // With Option over the knob the tick shows the gain scale; an Option-click on a gain value sets the gain.
+        k.shownMode = -1;
+        const auto gainLabel = k.layoutKnob.labels[2];
+        k.mouseDown (mouseAt (k, local (k, gainLabel.getCentre()), held));
+        k.mouseUp (mouseAt (k, local (k, gainLabel.getCentre()), option));
+        EXPECT_NEAR (value ("lowGain"), -6.0f, 0.15f);
+
+        // An Option-press elsewhere returns the gain to its default.
+        k.mouseDown (mouseAt (k, capCentre (k), held));
+        k.mouseUp (mouseAt (k, capCentre (k), option));
+        EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
+
+        // A wheel notch turns the gain by its whole step, not Shift's finer one.
+        k.mouseWheelMove (mouseAt (k, capCentre (k), option), wheelOf (0.0f, linuxWheelNotch));
+        EXPECT_NEAR (value ("lowGain"), 0.7f, 1.0e-4);
+
+        // An Option-double-click returns the gain to its default.
+        k.mouseDoubleClick (mouseAt (k, capCentre (k), held, 2));
+        EXPECT_FLOAT_EQ (value ("lowGain"), 0.0f);
+
+        EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
+        EXPECT_FLOAT_EQ (normalised ("lowDynamic"), 1.0f);
+    }
 }
 
 TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuringAThreshDrag)
@@ -434,31 +451,173 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
                { return k.isMouseOver (true); },
                settleTimeoutMs);
     ASSERT_TRUE (k.isMouseOver (true));
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
 
-    // Option pressed over the resting pointer: the next tick shows the gain scale, before any event
-    // of the key or the pointer reaches the window.
+    struct Option
     {
-        HeldKey alt (HeldKey::leftAlt);
-        ASSERT_TRUE (alt.isHeld());
-        tick();
-        EXPECT_EQ (k.shownMode, -1);
-        EXPECT_TRUE (k.alternateActive);
-    }
+        const char* name;
+        std::vector<unsigned long> keySymbols;
+        juce::ModifierKeys modifiers;
+    };
 
-    tick();
-    EXPECT_EQ (k.shownMode, 1);
+    // Alt, and Ctrl+Shift where the window manager keeps Alt.
+    const Option options[] { { "Alt", { HeldKey::leftAlt }, juce::ModifierKeys::altModifier },
+                             { "Ctrl+Shift", { HeldKey::leftControl, HeldKey::leftShift }, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier } };
 
-    // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
-    k.mouseDown (mouseAt (k, capCentre (k)));
+    const auto holdKeys = [] (const Option& option)
     {
-        HeldKey alt (HeldKey::leftAlt);
+        std::vector<std::unique_ptr<HeldKey>> held;
+
+        for (auto symbol : option.keySymbols)
+            held.push_back (std::make_unique<HeldKey> (symbol));
+
+        return held;
+    };
+
+    for (const auto& option : options)
+    {
+        SCOPED_TRACE (option.name);
         tick();
         EXPECT_EQ (k.shownMode, 1);
-        k.mouseUp (mouseAt (k, capCentre (k), juce::ModifierKeys::altModifier));
+
+        // Option pressed over the resting pointer: the next tick shows the gain scale, before any event
+        // of the key or the pointer reaches the window.
+        {
+            const auto held = holdKeys (option);
+
+            for (const auto& key : held)
+                ASSERT_TRUE (key->isHeld());
+
+            tick();
+            EXPECT_EQ (k.shownMode, -1);
+            EXPECT_TRUE (k.alternateActive);
+        }
+
         tick();
-        EXPECT_EQ (k.shownMode, -1);
+        EXPECT_EQ (k.shownMode, 1);
+
+        // Option pressed in the middle of a THRESH drag: the THRESH scale stays until the release.
+        k.mouseDown (mouseAt (k, capCentre (k)));
+        {
+            const auto held = holdKeys (option);
+            tick();
+            EXPECT_EQ (k.shownMode, 1);
+            k.mouseUp (mouseAt (k, capCentre (k), option.modifiers));
+            tick();
+            EXPECT_EQ (k.shownMode, -1);
+        }
+    }
+
+    editor->removeFromDesktop();
+}
+
+namespace
+{
+/** The knob value popup shown on the faceplate, if any. */
+KnobValuePopup* shownValuePopup (juce::Component& faceplate)
+{
+    for (auto* popup : childrenOfType<KnobValuePopup> (faceplate))
+        if (popup->isVisible())
+            return popup;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (DynamicBandInEditor, ValuePopupNamesTheValueTheKnobSetsAndPointsAt)
+{
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (showOnScreen (*editor));
+    auto& k = knob ("highMidGain");
+    auto& gain = parameter ("highMidGain");
+    auto& threshold = parameter ("highMidDynamicThreshold");
+    const auto cap = capCentre (k);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+
+    const auto popupText = [this]
+    {
+        auto* popup = shownValuePopup (faceplate());
+        return popup != nullptr ? popup->getText() : juce::String ("(no popup)");
+    };
+
+    const auto restPointer = [&]
+    {
+        movePointerTo (k.localPointToGlobal (cap).roundToInt());
+        pumpUntil ([this]
+                   { return shownValuePopup (faceplate()) != nullptr; },
+                   settleTimeoutMs);
+        tick();
+    };
+
+    /** Reads the popup in the middle of a drag of 22 units up from the cap. */
+    const auto duringDrag = [&] (juce::ModifierKeys mods)
+    {
+        k.mouseDown (mouseAt (k, cap, mods));
+        k.mouseDrag (mouseEvent (k, cap.translated (0.0f, -22.0f), cap, true, mods));
+        const auto shown = popupText();
+        k.mouseUp (mouseEvent (k, cap.translated (0.0f, -22.0f), cap, true, {}));
+        return shown;
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool dynamic;
+        std::function<juce::String()> popupAfterGesture;
+        bool namesThreshold;
+    };
+
+    const std::vector<Case> cases {
+        { "static band, pointer resting", false, [&]
+          { restPointer(); return popupText(); },
+          false },
+        { "dynamic band, pointer resting", true, [&]
+          { restPointer(); return popupText(); },
+          true },
+        { "dynamic band, pointer resting with Alt held", true, [&]
+          {
+              restPointer();
+              HeldKey option (HeldKey::leftAlt);
+              tick();
+              return option.isHeld() ? popupText() : juce::String ("(Alt not held)");
+          },
+          false },
+        { "dynamic band, threshold changed by the host under the resting pointer", true, [&]
+          {
+              restPointer();
+              setDb (threshold, -20.0f);
+              tick();
+              return popupText();
+          },
+          true },
+        { "static band, drag", false, [&]
+          { return duringDrag (juce::ModifierKeys::leftButtonModifier); },
+          false },
+        { "dynamic band, THRESH drag", true, [&]
+          { return duringDrag (juce::ModifierKeys::leftButtonModifier); },
+          true },
+        { "dynamic band, Alt-drag", true, [&]
+          { return duringDrag (alt); },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setDb (gain, 2.0f);
+        setDb (threshold, -10.0f);
+        parameter ("highMidDynamic").setValueNotifyingHost (c.dynamic ? 1.0f : 0.0f);
+        tick();
+
+        const auto shown = c.popupAfterGesture();
+        const auto gainText = gain.getCurrentValueAsText(), thresholdText = threshold.getCurrentValueAsText();
+        ASSERT_NE (gainText, thresholdText);
+        EXPECT_EQ (shown, c.namesThreshold ? thresholdText : gainText);
+
+        // The pointer leaves: the popup goes with it.
+        movePointerTo ({ 1910, 1070 });
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return shownValuePopup (faceplate()) == nullptr; },
+                                settleTimeoutMs));
     }
 
     editor->removeFromDesktop();

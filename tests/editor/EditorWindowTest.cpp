@@ -138,7 +138,7 @@ TEST_F (EditorWindow, LookAndFeelStylesThePopupAndTooltipsInThePrintedColours)
 
     juce::Slider slider;
     const auto font = lookAndFeel->getSliderPopupFont (slider);
-    EXPECT_EQ (font.getHeight(), 15.0f);
+    EXPECT_EQ (font.getHeight(), 19.0f);
     EXPECT_EQ (font.getTypefaceName(), "Archivo Narrow");
     EXPECT_EQ (lookAndFeel->getSliderPopupPlacement (slider), juce::BubbleComponent::above);
 

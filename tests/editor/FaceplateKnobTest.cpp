@@ -284,33 +284,37 @@ TEST_F (KnobInput, OptionClickResetsOnReleaseAndOptionDragTurnsFromTheCurrentVal
     };
 
     auto& strip = dynamic_cast<DruskStripAudioProcessorEditor&> (*editor);
-    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.param) + " moved " + juce::String (static_cast<int> (c.upSteps.size())));
-        parameter ("lowDynamic").setValueNotifyingHost (c.dynamicBand ? 1.0f : 0.0f);
-        strip.updateDynamicBand (0);
-        setNormalised ("lowDynamicThreshold", 0.5f);
-        setNormalised (c.param, 0.75f);
-        auto& k = knob (c.param);
-        const auto press = capCentre (k);
-        auto position = press;
-
-        k.mouseDown (mouseAt (k, press, alt));
-        EXPECT_FLOAT_EQ (normalised (c.param), 0.75f); // nothing changes before it is known whether the press moves
-
-        for (auto up : c.upSteps)
+    // Ctrl+Shift stands in for Alt, which most Linux window managers keep for themselves: neither a
+    // Ctrl-click (the band switch) nor a Shift-drag (fine) then.
+    for (const auto& [optionName, option] : optionKeys)
+        for (const auto& c : cases)
         {
-            position.y -= up;
-            k.mouseDrag (mouseEvent (k, position, press, true, alt));
+            SCOPED_TRACE (juce::String (c.param) + " moved " + juce::String (static_cast<int> (c.upSteps.size())) + " with " + optionName);
+            parameter ("lowDynamic").setValueNotifyingHost (c.dynamicBand ? 1.0f : 0.0f);
+            strip.updateDynamicBand (0);
+            setNormalised ("lowDynamicThreshold", 0.5f);
+            setNormalised (c.param, 0.75f);
+            auto& k = knob (c.param);
+            const auto press = capCentre (k);
+            const auto held = option.withFlags (juce::ModifierKeys::leftButtonModifier);
+            auto position = press;
+
+            k.mouseDown (mouseAt (k, press, held));
+            EXPECT_FLOAT_EQ (normalised (c.param), 0.75f); // nothing changes before it is known whether the press moves
+
+            for (auto up : c.upSteps)
+            {
+                position.y -= up;
+                k.mouseDrag (mouseEvent (k, position, press, true, held));
+            }
+
+            k.mouseUp (mouseEvent (k, position, press, position != press, option));
+
+            EXPECT_EQ (gestures.events.joinIntoString (", "), c.expectedEvents.joinIntoString (", "));
+            EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
+            EXPECT_EQ (normalised ("lowDynamic") > 0.5f, c.dynamicBand) << "the band stays as it was";
         }
-
-        k.mouseUp (mouseEvent (k, position, press, position != press, juce::ModifierKeys::altModifier));
-
-        EXPECT_EQ (gestures.events.joinIntoString (", "), c.expectedEvents.joinIntoString (", "));
-        EXPECT_FLOAT_EQ (normalised ("lowDynamicThreshold"), 0.5f);
-    }
 }
 
 TEST_F (KnobInput, ClosingTheEditorDuringADragEndsTheHostGesture)
@@ -351,11 +355,42 @@ TEST_F (KnobInput, ValuePopupShowsTheValueTextAboveTheKnobWhileDragging)
     EXPECT_EQ (k.getTextFromValue (k.getValue()), "100 Hz");
 
     const auto font = editor->getLookAndFeel().getSliderPopupFont (k);
-    EXPECT_FLOAT_EQ (font.getHeight(), 15.0f);
+    EXPECT_FLOAT_EQ (font.getHeight(), 19.0f);
     EXPECT_EQ (font.getTypefaceName(), "Archivo Narrow");
 
     k.mouseUp (mouseAt (k, capCentre (k).translated (0.0f, -220.0f), {}));
     EXPECT_TRUE (bubbles().empty());
+}
+
+TEST_F (KnobInput, ValuePopupOfARestingPointerShowsTheValueAndGoesByItself)
+{
+    tolerateBareXServer();
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (showOnScreen (*editor));
+    auto& k = knob ("inputGain");
+    setNormalised ("inputGain", 0.75f);
+
+    const auto shownPopup = [this]() -> KnobValuePopup*
+    {
+        for (auto* popup : childrenOfType<KnobValuePopup> (faceplate()))
+            if (popup->isVisible())
+                return popup;
+
+        return nullptr;
+    };
+
+    ASSERT_TRUE (movePointerTo (k.localPointToGlobal (capCentre (k)).roundToInt()));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return shownPopup() != nullptr; },
+                            2000));
+    EXPECT_EQ (shownPopup()->getText(), "6.0");
+    EXPECT_LE (shownPopup()->getBounds().getBottom(), k.getBounds().getCentreY()) << "above the knob";
+
+    // The pointer stays where it is: the popup goes by itself, after a second and a half.
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return shownPopup() == nullptr; },
+                            10000));
+    editor->removeFromDesktop();
 }
 
 TEST_F (KnobInput, LitValueFollowsTheKnobOnTheFaceplate)

@@ -81,7 +81,26 @@ TEST_F (HelpOverlay, FillsTheCardWithATwoColumnTextNarrowerThanItsViewport)
     EXPECT_FLOAT_EQ (blocks()[1].bounds.getY(), 31.0f);
     EXPECT_FLOAT_EQ (blocks()[2].bounds.getY(), 31.0f);
     EXPECT_TRUE (blocks()[7].body.getText().startsWith ("Ctrl-click an EQ GAIN knob   "));
-    EXPECT_TRUE (blocks()[8].body.getText().startsWith ("Alt-drag a THRESH knob   "));
+    EXPECT_TRUE (blocks()[8].body.getText().startsWith ("Alt-drag or Ctrl+Shift-drag a THRESH knob   "));
+}
+
+TEST_F (HelpOverlay, NamesCtrlShiftBesideEveryAltGesture)
+{
+    // Most Linux window managers take Alt-clicks and Alt-drags for themselves.
+    int altGestures = 0;
+
+    for (const auto& block : blocks())
+    {
+        const auto text = block.body.getText();
+
+        if (text.contains ("Alt-"))
+        {
+            ++altGestures;
+            EXPECT_TRUE (text.contains ("Ctrl+Shift-")) << text;
+        }
+    }
+
+    EXPECT_EQ (altGestures, 2);
 }
 
 TEST_F (HelpOverlay, ShowsEverySectionUnderAnUpperCaseHeadingWithAllItsTips)

@@ -13,6 +13,17 @@ namespace knobTests
 /** One notch of a mouse wheel, as the X11 window system reports it. */
 inline constexpr float linuxWheelNotch = 50.0f / 256.0f;
 
+/** A way to hold Option on Linux. */
+struct OptionKeys
+{
+    const char* name;
+    juce::ModifierKeys modifiers;
+};
+
+/** Alt, and Ctrl+Shift, which stands in for it where the window manager keeps Alt-clicks and Alt-drags. */
+inline const OptionKeys optionKeys[] { { "Alt", juce::ModifierKeys (juce::ModifierKeys::altModifier) },
+                                       { "Ctrl+Shift", juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier) } };
+
 inline juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool reversed = false)
 {
     juce::MouseWheelDetails wheel {};

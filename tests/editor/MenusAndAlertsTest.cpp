@@ -1,25 +1,16 @@
-#include "editor/FaceplateKnob.h"
-#include "editor/FaceplateWidgets.h"
-#include "editor/PluginEditor.h"
-#include "editor/WindowSize.h"
-#include "engine/processor/PluginProcessor.h"
-#include "presets/PresetBar.h"
-#include "tests/support/GuiTestSupport.h"
+#include "EditorOnScreen.h"
 
-#include <gtest/gtest.h>
+#include "editor/FaceplateWidgets.h"
 
 #include <map>
 
 namespace
 {
 using brannoval::presets::PresetBar;
-using guiTests::findChild;
 using guiTests::pumpMessages;
 using guiTests::pumpUntil;
+using namespace editorOnScreen;
 
-constexpr float layoutWidth = 1600.0f;
-constexpr float designHeight = 774.0f;
-constexpr int settleTimeoutMs = 2000;
 constexpr int sizePercents[] = { 100, 150 };
 
 int largestChannelDifference (juce::Colour a, juce::Colour b)
@@ -84,73 +75,6 @@ int pixelsOffBackgroundOnRing (const juce::Image& image, int inset, juce::Colour
 
     return count;
 }
-
-/** The menu windows open on the desktop, in the order they opened. */
-std::vector<juce::Component*> openMenus()
-{
-    std::vector<juce::Component*> menus;
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != nullptr && window->isVisible() && window->getName() == "menu")
-            menus.push_back (window);
-
-    return menus;
-}
-
-juce::AlertWindow* openAlert()
-{
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
-
-/** The editor on screen at one of its sizes. */
-class EditorAtSize
-{
-public:
-    explicit EditorAtSize (int percent)
-    {
-        brannoval::window::applySize (*editor, layoutWidth, brannoval::window::aspectRatio (layoutWidth, designHeight), percent);
-        EXPECT_TRUE (guiTests::showOnScreen (*editor));
-    }
-
-    ~EditorAtSize()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpUntil ([]
-                   { return openMenus().empty() && openAlert() == nullptr; },
-                   settleTimeoutMs);
-    }
-
-    PresetBar& bar()
-    {
-        auto* found = findChild<PresetBar> (*editor);
-
-        if (found == nullptr)
-            throw std::runtime_error ("the editor has no preset bar");
-
-        return *found;
-    }
-
-    FaceplateKnob& knob (const juce::String& param)
-    {
-        for (auto* child : guiTests::faceplateOf (*editor).getChildren())
-            if (auto* found = dynamic_cast<FaceplateKnob*> (child); found != nullptr && found->getName() == param)
-                return *found;
-
-        throw std::runtime_error ("no knob for " + param.toStdString());
-    }
-
-    void rightClick (FaceplateKnob& k)
-    {
-        const auto cap = k.layoutKnob.centre - k.getPosition().toFloat();
-        k.mouseDown (guiTests::mouseAt (k, cap, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-        k.mouseUp (guiTests::mouseAt (k, cap, {}));
-    }
-
-    DruskStripAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
-};
 
 class FaceplatePopups : public testing::Test
 {

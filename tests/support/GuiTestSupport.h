@@ -52,6 +52,8 @@ public:
     bool isHeld() const noexcept { return keyCode != 0; }
 
     static constexpr unsigned long leftAlt = 0xffe9;
+    static constexpr unsigned long leftControl = 0xffe3;
+    static constexpr unsigned long leftShift = 0xffe1;
 
 private:
     const ServerConnection server; // open while the key is held

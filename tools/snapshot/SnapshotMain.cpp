@@ -1,10 +1,17 @@
 // Renders the editor, as the plug-in builds it, to a PNG file:
-//     brannoval-snapshot <output.png> [<width in pixels>]
+//     brannoval-snapshot <output.png> [<width in pixels> [<scene>]]
 // The width defaults to the design width of 1600; the height follows the editor's aspect ratio.
-// Needs a display (run it under xvfb-run on a headless machine).
+// Without a scene the picture is the editor alone. A scene opens the editor as a window, shows one of
+// its pop-ups on top and takes the screen: "list" (the preset list), "menu" (the "···" menu), "band"
+// (a dynamic band's menu), "popup" (a dynamic knob's value popup) or "save" (the name dialog).
+// Needs a display (run it under xvfb-run on a headless machine, with no window manager).
 
+#include "ScreenAccess.h"
+#include "editor/FaceplateKnob.h"
+#include "editor/PluginEditor.h"
 #include "editor/UpdateCheck.h"
 #include "engine/processor/PluginProcessor.h"
+#include "presets/PresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,7 +28,7 @@ namespace
 {
 constexpr int designWidth = 1600;
 constexpr int designHeight = 774;
-constexpr int settleMs = 300;
+constexpr int settleMs = 1000;
 
 // The picture shows a fresh install: no user settings or presets, and no update check (a fresh,
 // empty answer in the cache keeps the editor from asking the network).
@@ -61,14 +68,114 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 
-int snapshot (const juce::File& output, int width)
+template<typename ComponentType>
+ComponentType* findChild (juce::Component& parent, const juce::String& name = {})
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<ComponentType*> (child); found != nullptr && (name.isEmpty() || child->getName() == name))
+            return found;
+
+    return nullptr;
+}
+
+juce::MouseEvent pointerAt (juce::Component& target, juce::Point<float> position, juce::ModifierKeys modifiers)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+             &target, &target, now, position, now, 1, false };
+}
+
+/** The HIGH MID band made dynamic, its knob pointing at a threshold of -10 dB while the gain is +2 dB,
+    and the pointer resting on the knob's cap. */
+FaceplateKnob* restOnDynamicKnob (DruskStripAudioProcessor& processor, juce::Component& editor)
+{
+    auto* faceplate = findChild<DruskStripAudioProcessorEditor::Faceplate> (editor);
+    auto* knob = faceplate != nullptr ? findChild<FaceplateKnob> (*faceplate, "highMidGain") : nullptr;
+
+    if (knob == nullptr)
+        return nullptr;
+
+    for (const auto& [id, value] : { std::pair<const char*, float> { "highMidDynamic", 1.0f },
+                                     { "highMidDynamicThreshold", -10.0f },
+                                     { "highMidGain", 2.0f } })
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    settle();
+    const auto cap = knob->layoutKnob.centre - knob->getPosition().toFloat();
+    movePointerTo (knob->localPointToGlobal (cap).roundToInt());
+    settle();
+    knob->mouseMove (pointerAt (*knob, cap, {}));
+    return knob;
+}
+
+bool openScene (const juce::String& scene, DruskStripAudioProcessor& processor, juce::Component& editor)
+{
+    auto* bar = findChild<brannoval::presets::PresetBar> (editor);
+
+    if (bar == nullptr)
+        return false;
+
+    if (scene == "list")
+        bar->showList();
+    else if (scene == "menu")
+        bar->showMenu();
+    else if (scene == "save")
+        bar->saveAs();
+    else if (scene == "popup")
+        return restOnDynamicKnob (processor, editor) != nullptr;
+    else if (scene == "band")
+    {
+        auto* knob = restOnDynamicKnob (processor, editor);
+
+        if (knob == nullptr)
+            return false;
+
+        const auto cap = knob->layoutKnob.centre - knob->getPosition().toFloat();
+        knob->mouseDown (pointerAt (*knob, cap, juce::ModifierKeys::rightButtonModifier));
+        knob->mouseUp (pointerAt (*knob, cap, {}));
+    }
+    else
+        return false;
+
+    return true;
+}
+
+int snapshot (const juce::File& output, int width, const juce::String& scene)
 {
     DruskStripAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
     editor->setSize (width, juce::roundToInt (static_cast<double> (width) * designHeight / designWidth));
+
+    if (scene.isNotEmpty())
+    {
+        tolerateBareXServer();
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
     settle();
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    // A menu stays open only while a window of its process has the keyboard focus.
+    if (scene.isNotEmpty())
+        editor->grabKeyboardFocus();
+
+    if (scene.isNotEmpty() && ! openScene (scene, processor, *editor))
+    {
+        std::cerr << "cannot show the scene " << scene << "\n";
+        return 1;
+    }
+
+    settle();
+    const auto image = scene.isEmpty() ? editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f) : grabScreen();
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    settle();
 
     if (! writePng (image, output))
     {
@@ -83,11 +190,12 @@ int snapshot (const juce::File& output, int width)
 
 int main (int argc, char** argv)
 {
-    const auto width = argc == 3 ? std::atoi (argv[2]) : designWidth;
+    const auto width = argc >= 3 ? std::atoi (argv[2]) : designWidth;
+    const juce::String scene = argc == 4 ? argv[3] : "";
 
-    if (argc < 2 || argc > 3 || width < 1000 || width > 2400)
+    if (argc < 2 || argc > 4 || width < 1000 || width > 2400)
     {
-        std::cerr << "usage: brannoval-snapshot <output.png> [<width in pixels, 1000 to 2400>]\n";
+        std::cerr << "usage: brannoval-snapshot <output.png> [<width in pixels, 1000 to 2400> [list|menu|band|popup|save]]\n";
         return 2;
     }
 
@@ -96,7 +204,7 @@ int main (int argc, char** argv)
     auto result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        result = snapshot (output, width);
+        result = snapshot (output, width, scene);
     }
     home.deleteRecursively();
     return result;
