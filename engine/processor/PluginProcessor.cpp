@@ -162,7 +162,7 @@ void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeIn
     const auto state = brannoval::state::xmlFromHostBlock (data, sizeInBytes);
 
     // Another plug-in's state leaves everything as it was, preset and meter settings included.
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (state == nullptr || ! state->getTagName().equalsIgnoreCase (brannoval::state::stateType (apvts).toString()))
         return;
 
     brannoval::state::loadXml (apvts, stateVersion, migrateSettings, *state);

@@ -33,7 +33,7 @@ namespace
     constexpr int numChannels = 2;
 
     // The host's own objects live as long as the host: their counts are not kept.
-    template <typename... Interfaces>
+    template<typename... Interfaces>
     class HostObject : public Interfaces...
     {
     public:
@@ -56,7 +56,7 @@ namespace
     private:
         using FirstInterface = std::tuple_element_t<0, std::tuple<Interfaces...>>;
 
-        template <typename Interface>
+        template<typename Interface>
         bool tryInterface (const TUID requested, void** object)
         {
             if (! FUnknownPrivate::iidEqual (requested, Interface::iid))
@@ -100,7 +100,8 @@ namespace
 
         tresult PLUGIN_API seek (int64 offset, int32 mode, int64* result) override
         {
-            const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : static_cast<int64> (bytes.size());
+            const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position
+                                                                          : static_cast<int64> (bytes.size());
             position = std::clamp<int64> (base + offset, 0, static_cast<int64> (bytes.size()));
 
             if (result != nullptr)
@@ -123,7 +124,8 @@ namespace
     class ParameterQueue final : public HostObject<Vst::IParamValueQueue>
     {
     public:
-        explicit ParameterQueue (Vst::ParamID parameterId) : id (parameterId) {}
+        explicit ParameterQueue (Vst::ParamID parameterId) :
+            id (parameterId) {}
 
         Vst::ParamID PLUGIN_API getParameterId() override { return id; }
         int32 PLUGIN_API getPointCount() override { return static_cast<int32> (points.size()); }
@@ -186,7 +188,7 @@ struct Vst3DirectHost::Module
 {
     using EntryFunction = bool (*) (void*);
     using ExitFunction = bool (*)();
-    using FactoryFunction = IPluginFactory* (*) ();
+    using FactoryFunction = IPluginFactory* (*)();
 
     ~Module()
     {
@@ -223,7 +225,8 @@ class Vst3DirectHost::Handler final : public HostObject<Vst::IComponentHandler, 
                                                         Vst::IUnitHandler, Vst::IHostApplication>
 {
 public:
-    explicit Handler (Vst3DirectHost& hostToRecord) : host (hostToRecord) {}
+    explicit Handler (Vst3DirectHost& hostToRecord) :
+        host (hostToRecord) {}
 
     tresult PLUGIN_API beginEdit (Vst::ParamID id) override { return recorded ("beginEdit", id); }
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override { return recorded ("performEdit", id, value); }
@@ -319,9 +322,7 @@ bool Vst3DirectHost::build (const juce::File& bundle)
 
     TUID controllerClass;
 
-    if (o.component->getControllerClassId (controllerClass) != kResultOk
-        || module->factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&o.controller)) != kResultOk
-        || o.controller->initialize (static_cast<Vst::IHostApplication*> (handler.get())) != kResultOk)
+    if (o.component->getControllerClassId (controllerClass) != kResultOk || module->factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&o.controller)) != kResultOk || o.controller->initialize (static_cast<Vst::IHostApplication*> (handler.get())) != kResultOk)
     {
         ADD_FAILURE() << "no edit controller in " << binary.getFullPathName();
         return false;
@@ -484,8 +485,7 @@ void Vst3DirectHost::process (const std::vector<std::vector<ParameterChange>>& c
                                data.processContext = &context;
                                o.processor->process (data);
                                position += blockSize;
-                           }
-                       });
+                           } });
     audio.join();
 }
 
