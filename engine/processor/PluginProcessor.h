@@ -73,10 +73,6 @@ public:
     /** The version that states and preset files are written with. */
     static constexpr int stateVersion = 8;
 
-    /** The latency in samples at a sample rate: the oversampler's, the tape's centre delay and the
-        limiter's look-ahead. */
-    static int latencyAt (double sampleRate);
-
     /** Output meter scale: 1 = dBFS, 0 = VU. */
     std::atomic<int> outputMeterMode { 1 };
     /** What the output meter shows: 1 = the input, 0 = the output. */
@@ -126,6 +122,10 @@ private:
     bool isOn (brannoval::Param parameter) const noexcept { return value (parameter) >= 0.5f; }
 
     void restorePreset (const juce::String& name);
+
+    /** The latency in samples at a sample rate: the oversampler's, the tape's centre delay and the
+        limiter's look-ahead. */
+    static int latencyAt (double sampleRate);
 
     // The frame.
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);

@@ -8,6 +8,19 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 namespace brannoval
 {
 
+namespace
+{
+    // The ID by which JUCE's VST3 wrapper, and so the host, knows a parameter: the hash of its ID with
+    // the top bit cleared (JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS, the default). Hosts keep these
+    // IDs in their projects, so the wrapper cannot change them.
+    Steinberg::Vst::ParamID vst3IdOf (const juce::AudioProcessorParameter& parameter)
+    {
+        const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&parameter);
+        const auto hash = static_cast<Steinberg::Vst::ParamID> (withId != nullptr ? withId->paramID.hashCode() : 0);
+        return hash & 0x7fffffffu;
+    }
+} // namespace
+
 Vst3EditReport::~Vst3EditReport()
 {
     if (handler != nullptr)
@@ -37,15 +50,6 @@ void Vst3EditReport::reportMoved (const juce::Array<juce::AudioProcessorParamete
         if (value != before[static_cast<size_t> (i)])
             handler->performEdit (vst3IdOf (*parameters[i]), static_cast<double> (value));
     }
-}
-
-// The hash of the parameter's ID with the top bit cleared, as JUCE's wrapper makes it by default
-// (JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS); hosts keep these IDs in their projects, so they stay.
-juce::uint32 Vst3EditReport::vst3IdOf (const juce::AudioProcessorParameter& parameter)
-{
-    const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&parameter);
-    const auto hash = static_cast<juce::uint32> (withId != nullptr ? withId->paramID.hashCode() : 0);
-    return hash & 0x7fffffffu;
 }
 
 } // namespace brannoval

@@ -29,9 +29,6 @@ public:
     /** Sends the host each parameter whose normalised value is no longer the one in `before`. */
     void reportMoved (const juce::Array<juce::AudioProcessorParameter*>& parameters, const std::vector<float>& before);
 
-    /** The ID by which JUCE's VST3 wrapper, and so the host, knows a parameter. */
-    static juce::uint32 vst3IdOf (const juce::AudioProcessorParameter& parameter);
-
 private:
     Steinberg::Vst::IComponentHandler* handler = nullptr;
 

@@ -84,8 +84,7 @@ namespace
                                        ++nonFiniteBlocks;
 
                                    ++blocksProcessed;
-                               }
-                           });
+                               } });
 
         std::thread host ([&]
                           {
@@ -93,8 +92,7 @@ namespace
                               {
                                   processor.setCurrentProgram (1 + round % (processor.getNumPrograms() - 1));
                                   processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-                              }
-                          });
+                              } });
 
         std::thread automation ([&]
                                 {
@@ -106,8 +104,7 @@ namespace
                                             parameter->setValueNotifyingHost (static_cast<float> (round % 5) / 4.0f);
                                             parameter->endChangeGesture();
                                         }
-                                    }
-                                });
+                                    } });
 
         for (int round = 0; round < rounds; ++round)
             EXPECT_TRUE (processor.presetManager.loadFile (preset));
