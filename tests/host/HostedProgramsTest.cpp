@@ -96,6 +96,7 @@ namespace
 
         instance.releaseResources();
     }
+
     // A VST3 host that picks a program on its own thread, without a plug-in window, learns the values
     // inside that call and on that thread, as values: with no gesture around them, which a host takes
     // for the user's hand, and with nothing for a parameter the program left alone.
