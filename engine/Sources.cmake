@@ -11,6 +11,7 @@ set(BRANNOVAL_ENGINE_SOURCES
     engine/processor/ProcessingFrame.cpp
     engine/processor/TransientSection.cpp
     engine/processor/ValueTexts.cpp
+    engine/processor/Vst3EditReport.cpp
     engine/stages/BandDetector.cpp
     engine/stages/ColourStage.cpp
     engine/stages/CutFilter.cpp

@@ -191,10 +191,11 @@ bool PresetManager::loadFile (const juce::File& file)
         return false;
 
     const juce::XmlElement* stateElement = nullptr;
+    const auto type = state::stateType (apvts).toString();
 
     for (auto* child : root->getChildIterator())
     {
-        if (child->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        if (child->getTagName().equalsIgnoreCase (type))
         {
             stateElement = child;
             break;

@@ -160,10 +160,15 @@ int storedVersion (const juce::XmlElement& element)
                                            leadingInteger (element.getStringAttribute (stateVersionId))));
 }
 
+juce::Identifier stateType (juce::AudioProcessorValueTreeState& parameters)
+{
+    return parameters.copyState().getType();
+}
+
 void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const Migration& migrate,
               juce::XmlElement element)
 {
-    if (! element.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (! element.getTagName().equalsIgnoreCase (stateType (parameters).toString()))
         return;
 
     keepOneChildPerId (element);

@@ -20,6 +20,10 @@ std::unique_ptr<juce::XmlElement> toXml (juce::AudioProcessorValueTreeState& par
 void loadXml (juce::AudioProcessorValueTreeState& parameters, int version, const Migration& migrate,
               juce::XmlElement element);
 
+/** The type of the parameter state's tree, read under the state's own lock: a restore or a preset
+    load on another thread may be replacing the tree at that moment. */
+juce::Identifier stateType (juce::AudioProcessorValueTreeState& parameters);
+
 /** The version an element was written with: 1 when it has no "stateVersion", 0 when the text holds
     no digits, saturated at the limits of int. */
 int storedVersion (const juce::XmlElement& element);

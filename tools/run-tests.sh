@@ -54,9 +54,23 @@ validate_with_pluginval() {
     rm -rf "$home"
 }
 
+# A clang build with ThreadSanitizer of the test programs of the processor, its state and its presets,
+# which drive one instance from several threads at once: any data race it sees fails the program.
+run_thread_sanitizer() {
+    build="$root/build/thread-sanitizer"
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBRANNOVAL_THREAD_SANITIZER=ON -DBRANNOVAL_BUILD_BENCH=OFF
+    cmake --build "$build" -j "$jobs" --target engine_tests state_tests preset_tests
+
+    for program in engine/engine_tests state/state_tests presets/preset_tests; do
+        TSAN_OPTIONS=second_deadlock_stack=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/$program"
+    done
+}
+
 "$root/tools/check-format.sh"
 run_suite release -DCMAKE_BUILD_TYPE=Release
 validate_with_pluginval
 CC=clang-14 CXX=clang++-14 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite sanitizers -DCMAKE_BUILD_TYPE=Release -DBRANNOVAL_SANITIZE=ON -DBRANNOVAL_BUILD_BENCH=OFF
+run_thread_sanitizer
 "$root/tools/run-fuzzers.sh" "${BRANNOVAL_FUZZ_SECONDS:-60}"

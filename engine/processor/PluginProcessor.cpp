@@ -17,6 +17,9 @@ namespace
 const juce::String productName { "Brannoval Channel Strip" };
 constexpr double tailSeconds = 0.5;
 
+// The rate most sessions run at, for the latency reported before a host has said its own.
+constexpr double usualSampleRate = 48000.0;
+
 const juce::Identifier presetAttribute { "preset" };
 const juce::Identifier presetModifiedAttribute { "presetModified" };
 const juce::Identifier outputMeterAttribute { "outputMeter" };
@@ -33,6 +36,11 @@ DruskStripAudioProcessor::DruskStripAudioProcessor() :
     for (size_t i = 0; i < brannoval::numParameters; ++i)
         parameterValues[i] = apvts.getRawParameterValue (brannoval::parameterIds[i]);
 
+    // Hosts may ask for the latency before they give the rate, and JUCE's VST3 wrapper announces every
+    // later change, from its own thread when the change is made on another: a host at the usual rate
+    // is then told nothing it did not know.
+    setLatencySamples (latencyAt (usualSampleRate));
+
     // "Default" is current from the start; its values are the layout's defaults already.
     if (! presetManager.factories.empty())
         presetManager.loaded (presetManager.factories.front().name, 0, {});
@@ -42,11 +50,7 @@ DruskStripAudioProcessor::DruskStripAudioProcessor() :
     presetManager.onChange = notifyHostProgramChanged;
 }
 
-DruskStripAudioProcessor::~DruskStripAudioProcessor()
-{
-    // The parameters go before the base that would deliver the update.
-    cancelPendingUpdate();
-}
+DruskStripAudioProcessor::~DruskStripAudioProcessor() = default;
 
 const juce::String DruskStripAudioProcessor::getName() const
 {
@@ -105,6 +109,7 @@ void DruskStripAudioProcessor::setCurrentProgram (int index)
     if (index == getCurrentProgram())
         return;
 
+    // On the message thread the VST3 wrapper passes every change on to the host itself.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         presetManager.loadFactory (index);
@@ -112,39 +117,14 @@ void DruskStripAudioProcessor::setCurrentProgram (int index)
         return;
     }
 
-    // A VST3 host asks from a thread that is not this plug-in's message thread until an editor is
-    // open, and the wrapper then keeps the new values from the host's side. They are sent again from
-    // the message thread, where they reach the host.
-    const auto& parameters = getParameters();
     std::vector<float> before;
 
-    for (auto* parameter : parameters)
+    for (auto* parameter : getParameters())
         before.push_back (parameter->getValue());
 
     presetManager.loadFactory (index);
-
-    for (size_t i = 0; i < movedByProgramChange.size(); ++i)
-        if (parameters[static_cast<int> (i)]->getValue() != before[i])
-            movedByProgramChange[i] = true;
-
-    triggerAsyncUpdate();
+    vst3EditReport.reportMoved (getParameters(), before);
     parameterReport.request();
-}
-
-void DruskStripAudioProcessor::handleAsyncUpdate()
-{
-    const auto& parameters = getParameters();
-
-    for (size_t i = 0; i < movedByProgramChange.size(); ++i)
-    {
-        if (! movedByProgramChange[i].exchange (false))
-            continue;
-
-        auto* parameter = parameters[static_cast<int> (i)];
-        parameter->beginChangeGesture();
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-        parameter->endChangeGesture();
-    }
 }
 
 const juce::String DruskStripAudioProcessor::getProgramName (int index)
@@ -182,7 +162,7 @@ void DruskStripAudioProcessor::setStateInformation (const void* data, int sizeIn
     const auto state = brannoval::state::xmlFromHostBlock (data, sizeInBytes);
 
     // Another plug-in's state leaves everything as it was, preset and meter settings included.
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (state == nullptr || ! state->getTagName().equalsIgnoreCase (brannoval::state::stateType (apvts).toString()))
         return;
 
     brannoval::state::loadXml (apvts, stateVersion, migrateSettings, *state);
@@ -346,6 +326,11 @@ void DruskStripAudioProcessor::migrateSettings (juce::XmlElement& state, int fro
         default:
             break;
     }
+}
+
+void DruskStripAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    vst3EditReport.setHandler (handler);
 }
 
 bool DruskStripAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

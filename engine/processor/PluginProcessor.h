@@ -7,6 +7,7 @@
 #include "engine/processor/Lv2ParameterReport.h"
 #include "engine/processor/MeterView.h"
 #include "engine/processor/ParameterIds.h"
+#include "engine/processor/Vst3EditReport.h"
 #include "engine/stages/ColourStage.h"
 #include "engine/stages/CutFilter.h"
 #include "engine/stages/EqBand.h"
@@ -27,7 +28,7 @@ struct SharedUpdateCheck;
 
 /** The plug-in instance: the parameter state, the processing chain and its published meter values,
     and the answers a host asks for. */
-class DruskStripAudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
+class DruskStripAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     DruskStripAudioProcessor();
@@ -61,6 +62,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -119,7 +122,10 @@ private:
     bool isOn (brannoval::Param parameter) const noexcept { return value (parameter) >= 0.5f; }
 
     void restorePreset (const juce::String& name);
-    void handleAsyncUpdate() override;
+
+    /** The latency in samples at a sample rate: the oversampler's, the tape's centre delay and the
+        limiter's look-ahead. */
+    static int latencyAt (double sampleRate);
 
     // The frame.
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
@@ -161,10 +167,10 @@ private:
     void clearOversampledSection() noexcept;
 
     std::array<std::atomic<float>*, brannoval::numParameters> parameterValues {};
-    /** Parameters a host program change moved that the host has not yet been told of. */
-    std::array<std::atomic<bool>, brannoval::numParameters> movedByProgramChange {};
     /** Every value, for an LV2 host: after construction, a restored state and a program change. */
     brannoval::Lv2ParameterReport parameterReport { *this };
+    /** The values a VST3 host's program change moved, for a host that asked off the message thread. */
+    brannoval::Vst3EditReport vst3EditReport;
 
     double sampleRate = 44100.0;
     double oversampledRate = brannoval::Oversampler::factor * 44100.0;

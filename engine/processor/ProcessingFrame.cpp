@@ -50,7 +50,7 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
     resetState();
     updateTargets (true);
 
-    latency = static_cast<int> (std::lround (oversampler->getLatencyInSamples())) + brannoval::TapeModel::centreDelayFor (sampleRate) + limiter.getLookahead();
+    latency = latencyAt (sampleRate);
 
     for (auto& ring : dryDelay)
         ring.assign (static_cast<size_t> (latency + 1), 0.0f);
@@ -60,6 +60,19 @@ void DruskStripAudioProcessor::prepareToPlay (double newSampleRate, int)
 
     // The LV2 client listens to the parameters only once the processor is built, and prepares it then.
     parameterReport.request();
+}
+
+int DruskStripAudioProcessor::latencyAt (double rate)
+{
+    // The oversampler's delay is the same whole number of base-rate samples at every rate.
+    static const int oversamplerLatency = []
+    {
+        brannoval::Oversampler designed;
+        designed.prepare (maxChunkSize);
+        return static_cast<int> (std::lround (designed.getLatencyInSamples()));
+    }();
+
+    return oversamplerLatency + brannoval::TapeModel::centreDelayFor (rate) + brannoval::Limiter::lookaheadFor (rate);
 }
 
 void DruskStripAudioProcessor::setRampLengths()

@@ -1,4 +1,5 @@
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/Vst3DirectHost.h"
 
 #include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace brannoval::test
 {
@@ -93,6 +95,59 @@ namespace
         }
 
         instance.releaseResources();
+    }
+
+    // A VST3 host that picks a program on its own thread, without a plug-in window, learns the values
+    // inside that call and on that thread, as values: with no gesture around them, which a host takes
+    // for the user's hand, and with nothing for a parameter the program left alone.
+    TEST (HostedPrograms, Vst3ProgramPickedOnTheHostsThreadComesBackAsValuesWithoutGestures)
+    {
+        const auto host = Vst3DirectHost::load (builtPlugin (PluginFormat::vst3));
+        ASSERT_NE (host, nullptr);
+        host->prepare (48000.0, 512);
+        host->process (1);
+
+        DruskStripAudioProcessor reference;
+        const auto ids = host->parameterIds();
+        ASSERT_EQ (ids.size(), static_cast<size_t> (reference.getParameters().size()));
+
+        for (const auto program : { 1, 5 })
+        {
+            SCOPED_TRACE (program);
+            const auto& parameters = reference.getParameters();
+            std::vector<float> before;
+
+            for (auto* parameter : parameters)
+                before.push_back (parameter->getValue());
+
+            reference.presetManager.loadFactory (program);
+            std::map<int64_t, double> expected;
+
+            for (size_t i = 0; i < before.size(); ++i)
+                if (const auto value = parameters[static_cast<int> (i)]->getValue(); value != before[i])
+                    expected[ids[i]] = value;
+
+            host->clearCalls();
+            host->selectProgram (program);
+            host->letLateCallsArrive();
+
+            std::map<int64_t, double> sent;
+
+            for (const auto& call : host->calls())
+            {
+                EXPECT_TRUE (call.onHostThread) << call;
+                EXPECT_TRUE (call.isEdit()) << call;
+                sent[call.argument] = call.value;
+            }
+
+            EXPECT_FALSE (expected.empty());
+            EXPECT_EQ (sent.size(), expected.size());
+
+            for (const auto& [id, value] : expected)
+                EXPECT_NEAR (sent[id], value, 1.0e-6) << id;
+
+            host->process (1);
+        }
     }
 } // namespace
 } // namespace brannoval::test

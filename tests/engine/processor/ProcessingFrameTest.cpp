@@ -79,6 +79,23 @@ TEST (ProcessingFrame, TellsTheHostOnlyWhenTheLatencyChanges)
     processor.removeListener (&counter);
 }
 
+// Hosts may read the latency before they give the rate, and JUCE's VST3 wrapper announces each later
+// change, from a thread of its own when the change is made on the host's: a new instance already
+// reports the latency of the usual 48 kHz, so that a host at that rate is told nothing.
+TEST (ProcessingFrame, ANewInstanceReportsTheLatencyAt48kHzSoPreparingThereTellsTheHostNothing)
+{
+    DruskStripAudioProcessor processor;
+    LatencyCounter counter;
+    processor.addListener (&counter);
+
+    EXPECT_EQ (processor.getLatencySamples(), 421);
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (counter.latencyNotices, 0);
+    EXPECT_EQ (processor.getLatencySamples(), 421);
+
+    processor.removeListener (&counter);
+}
+
 TEST (ProcessingFrame, WithEverySectionOffAnImpulseLeavesAtTheLatency)
 {
     for (const auto rate : { 44100.0, 48000.0 })
