@@ -87,6 +87,8 @@ TEST (ClosingWhileANameLookupHangs, TheLastInstanceClosesAtOnce)
     processor.reset();
     const auto closeMs = juce::Time::getMillisecondCounterHiRes() - closing;
 
+    // A hang guard: the close takes milliseconds even on a fully loaded machine; waiting for the
+    // lookup would take the resolver's five seconds, or the thread's six-second stop.
     std::cout << "Closing the last instance took " << closeMs << " ms" << std::endl;
-    EXPECT_LT (closeMs, 100.0);
+    EXPECT_LT (closeMs, 1000.0);
 }

@@ -8,7 +8,6 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include <string_view>
 
@@ -18,6 +17,11 @@ using namespace guiTests;
 
 constexpr juce::int64 hourMs = 60 * 60 * 1000;
 constexpr juce::int64 dayMs = 24 * hourMs;
+
+// Hang guards for what waits on the update thread or a timer. That thread runs at the lowest
+// priority, so on a fully loaded machine it waits seconds for its turn; none of these bounds is a
+// speed test.
+constexpr int hangGuardMs = 30'000;
 const juce::String product { "Brannoval Channel Strip" };
 
 // A build made with an empty site has no check: its processors hold none.
@@ -77,11 +81,11 @@ protected:
         check.start();
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! server.requestedPaths().isEmpty(); },
-                                3000))
+                                hangGuardMs))
             << "the server was never asked";
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! check.isChecking(); },
-                                15000))
+                                hangGuardMs))
             << "the fetch thread never ended";
     }
 
@@ -107,7 +111,7 @@ bool runOnePollPeriod()
     tick.startTimer (1000);
     return pumpUntil ([&]
                       { return tick.fired; },
-                      30'000);
+                      hangGuardMs);
 }
 
 /** A fake xdg-open first on the PATH that only records what it was asked to open. */
@@ -532,7 +536,7 @@ TEST_F (UpdateCheckWithServer, AsksOnlySecureServersWhoseCertificateIsTrusted)
         check.start();
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! check.isChecking(); },
-                                15000));
+                                hangGuardMs));
 
         EXPECT_FALSE (check.updateAvailable.load()) << server->url();
         EXPECT_TRUE (server->requestedPaths().isEmpty()) << server->url();
@@ -610,7 +614,7 @@ TEST_F (UpdateCheckWithServer, ASlowServerIsGivenUpAtTheDeadlines)
         check.start();
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! check.isChecking(); },
-                                30'000))
+                                hangGuardMs))
             << c.what;
 
         EXPECT_FALSE (check.updateAvailable.load()) << c.what;
@@ -632,7 +636,7 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
     check->start();
     ASSERT_TRUE (pumpUntil ([&]
                             { return server.requestedPaths().size() == 1; },
-                            5000));
+                            hangGuardMs));
 
     const auto stopping = juce::Time::getMillisecondCounter();
     check.reset();
@@ -692,7 +696,7 @@ TEST_F (UpdateCheckWithServer, AnEditorStartsTheCheckAtItsFirstTick)
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return check.updateAvailable.load(); },
-                            10000));
+                            hangGuardMs));
     EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath));
 }
 
@@ -759,7 +763,7 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     const std::unique_ptr<juce::AudioProcessorEditor> firstEditor { firstProcessor.createEditor() };
     ASSERT_TRUE (pumpUntil ([&]
                             { return server.requestedPaths().size() == 1; },
-                            3000));
+                            hangGuardMs));
     EXPECT_TRUE (check.isChecking());
 
     const std::unique_ptr<juce::AudioProcessorEditor> secondEditor { secondProcessor.createEditor() };
@@ -787,10 +791,10 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     // The second notice polls from its editor's first tick; it cannot stop before its first poll.
     ASSERT_TRUE (pumpUntil ([&]
                             { return notices[1]->isPolling(); },
-                            30'000));
+                            hangGuardMs));
     ASSERT_TRUE (pumpUntil ([&]
                             { return check.updateAvailable.load(); },
-                            10000));
+                            hangGuardMs));
 
     // Polled once a second: both have seen the flag within one poll.
     ASSERT_TRUE (runOnePollPeriod());

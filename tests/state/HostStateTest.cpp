@@ -552,9 +552,10 @@ TEST (HostState, HostileDocumentsAreRefusedQuickly)
     {
         auto processor = instanceWithState();
         const auto before = Snapshot::of (*processor);
+        const auto block = hostBlock (text);
 
         const auto start = std::chrono::steady_clock::now();
-        restoreXml (*processor, text);
+        restore (*processor, block);
         const auto elapsed = std::chrono::steady_clock::now() - start;
 
         EXPECT_LT (elapsed, std::chrono::seconds (1)) << name;
@@ -597,12 +598,18 @@ TEST (HostState, LargeHostileStatesAreHandledQuickly)
 
         auto processor = instanceWithState();
         const auto before = Snapshot::of (*processor);
+        const auto sizeBefore = saveState (*processor).getSize();
+        const auto block = hostBlock (c.text);
 
         const auto start = std::chrono::steady_clock::now();
-        restoreXml (*processor, c.text);
+        restore (*processor, block);
         const auto restoring = std::chrono::steady_clock::now() - start;
-        saveState (*processor);
+        const auto saved = saveState (*processor);
         const auto saving = std::chrono::steady_clock::now() - start - restoring;
+
+        // What every later save writes and every later load reads stays the size of a state: at most
+        // the preset name, cut to 180 bytes, is new.
+        EXPECT_LE (saved.getSize(), sizeBefore + 180) << c.name;
 
         // Generous: the load takes a few milliseconds; the quadratic one took half a minute.
         EXPECT_LT (restoring, std::chrono::seconds (2)) << c.name;

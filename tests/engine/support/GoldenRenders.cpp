@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,10 +10,12 @@ namespace brannoval::test
 {
 namespace
 {
-    constexpr double largestSampleDifference = 2.0e-3; // -54 dBFS
-    constexpr double differenceBelowRenderDb = 70.0;   // the difference's energy against the render's
-    constexpr double levelToleranceDb = 0.5;           // per 10 ms at 48 kHz, for the hard-driven tape
-    constexpr int levelWindow = 480;
+    // Room for builds and processors not measured, yet far below what a change of the sound moves.
+    constexpr double toleranceOverSpread = 10.0;
+    // A spread is taken as at least one rounding step of a full-scale sample, or its effect on a level.
+    constexpr double smallestSampleSpread = 1.0 / (1 << 23);
+    constexpr double smallestLevelSpreadDb = 1.0e-4;
+    constexpr int levelWindow = 480; // 10 ms at 48 kHz
 
     double windowLevelDb (const float* samples)
     {
@@ -36,9 +39,9 @@ namespace
     }
 } // namespace
 
-void checkAgainstGolden (const juce::File& folder, const juce::String& name, const Channels& rendered, GoldenComparison comparison)
+void checkAgainstGolden (const juce::File& folder, const GoldenRender& golden, const Channels& rendered, GoldenComparison comparison)
 {
-    const auto file = folder.getChildFile (name + ".f32");
+    const auto file = folder.getChildFile (juce::String (golden.name) + ".f32");
 
     if (std::getenv ("BRANNOVAL_REGENERATE_GOLDEN") != nullptr)
     {
@@ -52,7 +55,7 @@ void checkAgainstGolden (const juce::File& folder, const juce::String& name, con
     ASSERT_EQ (stored.getSize(), rendered.size() * numSamples * sizeof (float));
 
     const auto* storedSamples = static_cast<const float*> (stored.getData());
-    auto largestDifference = 0.0, largestLevelDifferenceDb = 0.0, differenceEnergy = 0.0, renderEnergy = 0.0;
+    auto largestDifference = 0.0, largestLevelDifferenceDb = 0.0;
 
     for (size_t c = 0; c < rendered.size(); ++c)
     {
@@ -62,8 +65,6 @@ void checkAgainstGolden (const juce::File& folder, const juce::String& name, con
         {
             const auto difference = static_cast<double> (rendered[c][i]) - static_cast<double> (storedChannel[i]);
             largestDifference = std::max (largestDifference, std::abs (difference));
-            differenceEnergy += difference * difference;
-            renderEnergy += static_cast<double> (rendered[c][i]) * static_cast<double> (rendered[c][i]);
         }
 
         for (size_t i = 0; i + levelWindow <= numSamples; i += levelWindow)
@@ -71,15 +72,10 @@ void checkAgainstGolden (const juce::File& folder, const juce::String& name, con
                                                  std::abs (windowLevelDb (rendered[c].data() + i) - windowLevelDb (storedChannel + i)));
     }
 
-    if (comparison == GoldenComparison::samples)
-    {
-        EXPECT_LT (largestDifference, largestSampleDifference);
-        EXPECT_GT (10.0 * std::log10 (renderEnergy / std::max (differenceEnergy, 1.0e-30)), differenceBelowRenderDb);
-    }
-    else
-    {
-        EXPECT_LT (largestLevelDifferenceDb, levelToleranceDb);
-    }
+    const auto bySamples = comparison == GoldenComparison::samples;
+    const auto spread = std::max (golden.buildSpread, bySamples ? smallestSampleSpread : smallestLevelSpreadDb);
+    EXPECT_LE (bySamples ? largestDifference : largestLevelDifferenceDb, golden.storedOffset + toleranceOverSpread * spread)
+        << (bySamples ? "largest sample difference" : "largest 10 ms level difference in dB");
 }
 
 } // namespace brannoval::test
