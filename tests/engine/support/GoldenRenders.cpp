@@ -27,6 +27,48 @@ namespace
         return 10.0 * std::log10 (sum / levelWindow + 1.0e-20);
     }
 
+    /** Folds differences into their largest and RMS values. */
+    class DifferenceMeter
+    {
+    public:
+        void add (double difference)
+        {
+            largest = std::max (largest, std::abs (difference));
+            sumOfSquares += difference * difference;
+            ++count;
+        }
+
+        RenderDifference result() const { return { largest, count > 0 ? std::sqrt (sumOfSquares / count) : 0.0 }; }
+
+    private:
+        double largest = 0.0, sumOfSquares = 0.0;
+        int count = 0;
+    };
+
+    RenderDifference difference (const Channels& rendered, const float* storedSamples, GoldenComparison comparison)
+    {
+        const auto numSamples = rendered.front().size();
+        DifferenceMeter meter;
+
+        for (size_t c = 0; c < rendered.size(); ++c)
+        {
+            const auto* storedChannel = storedSamples + c * numSamples;
+
+            if (comparison == GoldenComparison::samples)
+            {
+                for (size_t i = 0; i < numSamples; ++i)
+                    meter.add (static_cast<double> (rendered[c][i]) - static_cast<double> (storedChannel[i]));
+            }
+            else
+            {
+                for (size_t i = 0; i + levelWindow <= numSamples; i += levelWindow)
+                    meter.add (windowLevelDb (rendered[c].data() + i) - windowLevelDb (storedChannel + i));
+            }
+        }
+
+        return meter.result();
+    }
+
     void store (const juce::File& file, const Channels& rendered)
     {
         juce::MemoryBlock data;
@@ -51,31 +93,16 @@ void checkAgainstGolden (const juce::File& folder, const GoldenRender& golden, c
 
     juce::MemoryBlock stored;
     ASSERT_TRUE (file.loadFileAsData (stored)) << file.getFullPathName();
-    const auto numSamples = rendered.front().size();
-    ASSERT_EQ (stored.getSize(), rendered.size() * numSamples * sizeof (float));
+    ASSERT_EQ (stored.getSize(), rendered.size() * rendered.front().size() * sizeof (float));
 
-    const auto* storedSamples = static_cast<const float*> (stored.getData());
-    auto largestDifference = 0.0, largestLevelDifferenceDb = 0.0;
+    const auto measured = difference (rendered, static_cast<const float*> (stored.getData()), comparison);
+    const auto smallestSpread = comparison == GoldenComparison::samples ? smallestSampleSpread : smallestLevelSpreadDb;
+    const auto unit = comparison == GoldenComparison::samples ? "" : " dB of 10 ms level";
 
-    for (size_t c = 0; c < rendered.size(); ++c)
-    {
-        const auto* storedChannel = storedSamples + c * numSamples;
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const auto difference = static_cast<double> (rendered[c][i]) - static_cast<double> (storedChannel[i]);
-            largestDifference = std::max (largestDifference, std::abs (difference));
-        }
-
-        for (size_t i = 0; i + levelWindow <= numSamples; i += levelWindow)
-            largestLevelDifferenceDb = std::max (largestLevelDifferenceDb,
-                                                 std::abs (windowLevelDb (rendered[c].data() + i) - windowLevelDb (storedChannel + i)));
-    }
-
-    const auto bySamples = comparison == GoldenComparison::samples;
-    const auto spread = std::max (golden.buildSpread, bySamples ? smallestSampleSpread : smallestLevelSpreadDb);
-    EXPECT_LE (bySamples ? largestDifference : largestLevelDifferenceDb, golden.storedOffset + toleranceOverSpread * spread)
-        << (bySamples ? "largest sample difference" : "largest 10 ms level difference in dB");
+    EXPECT_LE (measured.largest, golden.storedOffset.largest + toleranceOverSpread * std::max (golden.buildSpread.largest, smallestSpread))
+        << "largest difference" << unit;
+    EXPECT_LE (measured.rms, golden.storedOffset.rms + toleranceOverSpread * std::max (golden.buildSpread.rms, smallestSpread))
+        << "RMS difference" << unit;
 }
 
 } // namespace brannoval::test
