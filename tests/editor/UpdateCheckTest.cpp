@@ -903,7 +903,7 @@ TEST_F (UpdateNoticeTest, AClickOnAShownNoticeOpensTheDownloadPage)
     check.updateAvailable = true;
 
     click (notice, { 30.0f, 10.0f });
-    EXPECT_EQ (browser.opened (3000), check.downloadUrl);
+    EXPECT_EQ (browser.opened (hangGuardMs), check.downloadUrl);
 }
 
 TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)

@@ -558,7 +558,9 @@ TEST (HostState, HostileDocumentsAreRefusedQuickly)
         restore (*processor, block);
         const auto elapsed = std::chrono::steady_clock::now() - start;
 
-        EXPECT_LT (elapsed, std::chrono::seconds (1)) << name;
+        // A hang guard: each refusal takes milliseconds, a few hundred on a fully loaded machine; a
+        // parser that reached any of these documents would not return for minutes, or ever.
+        EXPECT_LT (elapsed, std::chrono::seconds (5)) << name;
         EXPECT_TRUE (Snapshot::of (*processor) == before) << name;
     }
 }
@@ -611,9 +613,10 @@ TEST (HostState, LargeHostileStatesAreHandledQuickly)
         // the preset name, cut to 180 bytes, is new.
         EXPECT_LE (saved.getSize(), sizeBefore + 180) << c.name;
 
-        // Generous: the load takes a few milliseconds; the quadratic one took half a minute.
-        EXPECT_LT (restoring, std::chrono::seconds (2)) << c.name;
-        EXPECT_LT (saving, std::chrono::seconds (2)) << c.name;
+        // A hang guard: the load takes milliseconds, up to two seconds on a machine loaded far beyond
+        // its cores; the quadratic one took half a minute on an idle one.
+        EXPECT_LT (restoring, std::chrono::seconds (10)) << c.name;
+        EXPECT_LT (saving, std::chrono::seconds (10)) << c.name;
         EXPECT_EQ (Snapshot::of (*processor) == before, ! c.applied) << c.name;
         expectAllParametersUsable (*processor, c.name);
     }
