@@ -74,8 +74,8 @@ std::unique_ptr<UpdateCheck> UpdateCheck::createIfBuilt()
         return std::make_unique<UpdateCheck>();
 }
 
-UpdateCheck::UpdateCheck() :
-    juce::Thread ("Brannoval update check")
+UpdateCheck::UpdateCheck (FetchDeadlines fetchDeadlines) :
+    juce::Thread ("Brannoval update check"), request (fetchDeadlines)
 {
 }
 

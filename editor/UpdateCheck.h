@@ -21,7 +21,8 @@ public:
     /** The check of the process, or none when the build names no site to ask. */
     static std::unique_ptr<UpdateCheck> createIfBuilt();
 
-    UpdateCheck();
+    /** The product's check asks with the default deadlines. */
+    explicit UpdateCheck (FetchDeadlines fetchDeadlines = {});
     ~UpdateCheck() override;
 
     /** Message thread. Decides at once from a fresh cache; otherwise starts the fetch on its own thread.

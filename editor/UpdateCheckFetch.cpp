@@ -47,7 +47,8 @@ struct EasyHandle
     CURL* handle;
 };
 
-void configure (CURL* easy, const juce::String& url, const juce::String& certificateAuthorities, UpdateCheckFetch::Answer& answer)
+void configure (CURL* easy, const juce::String& url, const juce::String& certificateAuthorities, FetchDeadlines deadlines,
+                UpdateCheckFetch::Answer& answer)
 {
     curl_easy_setopt (easy, CURLOPT_URL, url.toRawUTF8());
     curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "https");
@@ -56,8 +57,8 @@ void configure (CURL* easy, const juce::String& url, const juce::String& certifi
     curl_easy_setopt (easy, CURLOPT_MAXREDIRS, UpdateCheckFetch::maxRedirects);
     curl_easy_setopt (easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long> (UpdateCheckFetch::connectionTimeoutMs));
-    curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (UpdateCheckFetch::deadlineMs));
+    curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long> (deadlines.connectionMs));
+    curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (deadlines.totalMs));
     curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, appendCapped);
@@ -85,7 +86,8 @@ bool hasEnded (CURLM* multi, CURLcode& result)
 }
 } // namespace
 
-UpdateCheckFetch::UpdateCheckFetch()
+UpdateCheckFetch::UpdateCheckFetch (FetchDeadlines deadlinesToUse) :
+    deadlines (deadlinesToUse)
 {
     curl_global_init (CURL_GLOBAL_DEFAULT);
     keepLibcurlLoaded();
@@ -106,7 +108,7 @@ UpdateCheckFetch::Answer UpdateCheckFetch::get (const juce::String& url, const j
     if (multiHandle == nullptr || easy.handle == nullptr)
         return answer;
 
-    configure (easy.handle, url, certificateAuthorities, answer);
+    configure (easy.handle, url, certificateAuthorities, deadlines, answer);
 
     if (curl_multi_add_handle (multiHandle, easy.handle) != CURLM_OK)
         return answer;

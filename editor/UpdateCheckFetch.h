@@ -4,16 +4,22 @@
 
 #include <atomic>
 
+/** How long a fetch may take: to connect (the name lookup, the connection and the handshake) and in
+    all. The product asks with the defaults; tests give shorter ones. */
+struct FetchDeadlines
+{
+    int connectionMs = 5000;
+    int totalMs = 10000;
+};
+
 /** One secure GET of a small text answer through libcurl, made on the calling thread.
     Only HTTPS is spoken, redirects are followed only to HTTPS and at most three times, the server's
-    certificate is verified, the answer is cut at 16 KiB and the whole exchange ends after 10 s.
+    certificate is verified, the answer is cut at 16 KiB and the exchange ends at its deadlines.
     `cancel` ends it from any thread at once: a name lookup still under way is left to finish on its
     own instead of being waited for. */
 class UpdateCheckFetch
 {
 public:
-    static constexpr int connectionTimeoutMs = 5000;
-    static constexpr int deadlineMs = 10000;
     static constexpr long maxRedirects = 3;
     static constexpr size_t maxAnswerBytes = 16 * 1024;
 
@@ -24,7 +30,7 @@ public:
         bool cut = false;       // the body went on beyond maxAnswerBytes
     };
 
-    UpdateCheckFetch();
+    explicit UpdateCheckFetch (FetchDeadlines deadlinesToUse = {});
     ~UpdateCheckFetch();
 
     /** Blocks until the answer is complete, the request failed or `cancel` was called. */
@@ -34,6 +40,7 @@ public:
     void cancel();
 
 private:
+    const FetchDeadlines deadlines;
     void* multi = nullptr;
     std::atomic<bool> cancelled { false };
 

@@ -17,7 +17,8 @@ run_suite() {
     shift
     cmake -S "$root" -B "$build" -G Ninja "$@"
     cmake --build "$build" -j "$jobs"
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 \
+        --output-log "$build/Testing/Temporary/LastConsole.log"
 }
 
 # pluginval (an open-source plug-in validator) from its source beside this repository, built once into
@@ -27,6 +28,12 @@ validate_with_pluginval() {
     build="$root/build/release"
 
     if [ ! -d "$validators" ]; then
+        # Continuous integration validates every build: there a missing validator fails the run.
+        if [ "${BRANNOVAL_REQUIRE_VALIDATORS:-0}" = 1 ]; then
+            echo "FAIL: pluginval's source is not in $validators, and BRANNOVAL_REQUIRE_VALIDATORS=1 requires it" >&2
+            exit 1
+        fi
+
         echo "Skipped pluginval: its source is not in $validators"
         return
     fi
@@ -67,6 +74,32 @@ run_thread_sanitizer() {
     done
 }
 
+# How many tests each suite skipped, and the reason each gave: the message of a skipped GoogleTest
+# case, the "SKIP:" line of a script that exited with 77, or else its last line of output.
+report_skipped_tests() {
+    total=0
+
+    for suite in "$@"; do
+        results="$root/build/$suite/Testing/Temporary"
+        [ -f "$results/LastConsole.log" ] || continue
+        names=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$results/LastConsole.log")
+
+        for name in $names; do
+            total=$((total + 1))
+            reason=$(awk -v name="$name" '
+                /^[0-9]+\/[0-9]+ Testing: / { inTest = (substr($0, index($0, "Testing: ") + 9) == name); next }
+                ! inTest { next }
+                /^<end of output>$/ { print last; exit }
+                /^SKIP: / { print substr($0, 7); exit }
+                afterSkipped { print; exit }
+                { afterSkipped = / Skipped$/; if ($0 != "") last = $0 }' "$results/LastTest.log")
+            echo "Skipped in $suite: $name: $reason"
+        done
+    done
+
+    echo "Tests skipped: $total"
+}
+
 "$root/tools/check-format.sh"
 run_suite release -DCMAKE_BUILD_TYPE=Release
 validate_with_pluginval
@@ -74,3 +107,4 @@ CC=clang-14 CXX=clang++-14 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stack
     run_suite sanitizers -DCMAKE_BUILD_TYPE=Release -DBRANNOVAL_SANITIZE=ON -DBRANNOVAL_BUILD_BENCH=OFF
 run_thread_sanitizer
 "$root/tools/run-fuzzers.sh" "${BRANNOVAL_FUZZ_SECONDS:-60}"
+report_skipped_tests release sanitizers

@@ -1,13 +1,22 @@
 #!/bin/sh
-# Builds the Release configuration and runs its whole test suite three times in a row while every core
-# is kept busy by stress-ng, as on a build machine shared with other builds: no test may depend on the
-# machine's speed or on the tests running beside it. Stops at the first round with a failure.
+# Builds the Release configuration and runs its whole test suite several times in a row (three unless
+# told otherwise) while every core is kept busy by stress-ng, as on a build machine shared with other
+# builds: no test may depend on the machine's speed or on the tests running beside it. Stops at the
+# first round with a failure.
+#   stress-tests.sh [rounds]
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 build="$root/build/release"
-rounds=3
+rounds=${1:-3}
+
+case "$rounds" in
+    '' | *[!0-9]* | 0*)
+        echo "usage: $0 [rounds, a whole number from 1]" >&2
+        exit 2
+        ;;
+esac
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$jobs"

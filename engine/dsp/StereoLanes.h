@@ -6,8 +6,10 @@
 #include <cstring>
 
 /** Marks a hot function to be built a second time for processors with FMA and AVX2, the build
-    being chosen when the program loads; elsewhere it is built once. */
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+    being chosen when the program loads; elsewhere it is built once, and so it is in a build for the
+    baseline processor only (BRANNOVAL_BASELINE_ONLY), which renders on any machine as one without
+    FMA does. */
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(BRANNOVAL_BASELINE_ONLY)
 #define BRANNOVAL_WITH_FMA_CLONE __attribute__ ((target_clones ("default", "arch=x86-64-v3")))
 #else
 #define BRANNOVAL_WITH_FMA_CLONE

@@ -33,7 +33,7 @@ namespace
 
     // Eight sums at a time where the processor has AVX. Not FMA: each product is rounded before it
     // is added, as in JUCE's loop, so that both give the same output.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(BRANNOVAL_BASELINE_ONLY)
 #define BRANNOVAL_WITH_AVX_CLONE __attribute__ ((target_clones ("default", "avx2")))
 #else
 #define BRANNOVAL_WITH_AVX_CLONE

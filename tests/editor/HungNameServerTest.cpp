@@ -80,13 +80,16 @@ TEST (ClosingWhileANameLookupHangs, TheLastInstanceClosesAtOnce)
     check->start();
     ASSERT_TRUE (guiTests::pumpUntil ([&]
                                       { return nameServer.queries() > 0; },
-                                      5000))
+                                      30'000))
         << "the check never asked for the name";
 
     const auto closing = juce::Time::getMillisecondCounterHiRes();
     processor.reset();
     const auto closeMs = juce::Time::getMillisecondCounterHiRes() - closing;
 
+    // A hang guard: the close takes milliseconds, half a second on a machine loaded far beyond its
+    // cores; waiting for the lookup would take the resolver's five seconds, or the thread's six-second
+    // stop.
     std::cout << "Closing the last instance took " << closeMs << " ms" << std::endl;
-    EXPECT_LT (closeMs, 100.0);
+    EXPECT_LT (closeMs, 3000.0);
 }

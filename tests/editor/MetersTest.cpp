@@ -581,6 +581,11 @@ TEST_F (Meters, RepaintsOnlyWhenWhatItShowsChanges)
 
 TEST_F (Meters, TimerTickMeasuresItsOwnIntervalAndTakesAtMostAQuarterSecond)
 {
+    // The clock is read around the ticks, never between them, so the meter's own interval lies inside
+    // what the test measures however late the machine runs the ticks.
+    const auto secondsSince = [] (double startMs)
+    { return static_cast<float> ((juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001); };
+
     processor.outputMeterMode = dbfs;
     processor.outputPeak = 1.0f;
     output.timerCallback();
@@ -589,16 +594,17 @@ TEST_F (Meters, TimerTickMeasuresItsOwnIntervalAndTakesAtMostAQuarterSecond)
 
     // A stalled message thread does not throw the needle further than a quarter second's fall.
     std::this_thread::sleep_for (std::chrono::milliseconds (400));
+    const auto beforeTicks = juce::Time::getMillisecondCounterHiRes();
     output.timerCallback();
-    EXPECT_NEAR (output.needleValue(), -5.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (output.needleValue(), -5.0f);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     output.timerCallback();
-    const auto elapsedSeconds = static_cast<float> ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
+    const auto atMostSeconds = juce::jmin (secondsSince (beforeTicks), 0.25f);
     const auto fallen = -5.0f - output.needleValue();
-    EXPECT_GE (fallen, 20.0f * 0.1f - 0.01f);
-    EXPECT_LE (fallen, 20.0f * juce::jmin (elapsedSeconds, 0.25f) + 0.01f);
+    const auto rounding = 1.0e-5f;
+    EXPECT_GE (fallen, 20.0f * 0.1f - rounding);
+    EXPECT_LE (fallen, 20.0f * atMostSeconds + rounding);
 }
 
 TEST_F (Meters, ClickOnTheOutputMeterSwitchesVuAndDbfs)

@@ -17,6 +17,11 @@ using namespace guiTests;
 
 constexpr juce::int64 hourMs = 60 * 60 * 1000;
 constexpr juce::int64 dayMs = 24 * hourMs;
+
+// Hang guards for what waits on the update thread or a timer. That thread runs at the lowest
+// priority, so on a fully loaded machine it waits seconds for its turn; none of these bounds is a
+// speed test.
+constexpr int hangGuardMs = 30'000;
 const juce::String product { "Brannoval Channel Strip" };
 
 // A build made with an empty site has no check: its processors hold none.
@@ -76,16 +81,38 @@ protected:
         check.start();
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! server.requestedPaths().isEmpty(); },
-                                3000))
+                                hangGuardMs))
             << "the server was never asked";
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! check.isChecking(); },
-                                15000))
+                                hangGuardMs))
             << "the fetch thread never ended";
     }
 
     const juce::String savedSiteUrl = UpdateCheck::siteUrl;
 };
+
+/** Runs the message loop until a timer of the notices' poll period, started now, has fired. The
+    framework fires timers in the order they fall due, so every poll already running has had its next
+    turn by then, however late a busy machine runs them. */
+bool runOnePollPeriod()
+{
+    struct OneTick : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            fired = true;
+        }
+
+        bool fired = false;
+    } tick;
+
+    tick.startTimer (1000);
+    return pumpUntil ([&]
+                      { return tick.fired; },
+                      hangGuardMs);
+}
 
 /** A fake xdg-open first on the PATH that only records what it was asked to open. */
 class RecordingBrowser
@@ -509,7 +536,7 @@ TEST_F (UpdateCheckWithServer, AsksOnlySecureServersWhoseCertificateIsTrusted)
         check.start();
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! check.isChecking(); },
-                                15000));
+                                hangGuardMs));
 
         EXPECT_FALSE (check.updateAvailable.load()) << server->url();
         EXPECT_TRUE (server->requestedPaths().isEmpty()) << server->url();
@@ -554,21 +581,27 @@ TEST_F (UpdateCheckWithServer, AnUnwritableCacheStillGivesTheAnswer)
     folder.deleteFile();
 }
 
-TEST_F (UpdateCheckWithServer, ASilentServerIsGivenUpInTime)
+TEST_F (UpdateCheckWithServer, ASlowServerIsGivenUpAtTheDeadlines)
 {
-    constexpr int forever = 60'000;
+    // The product's own: 5 s to connect, 10 s in all.
+    EXPECT_EQ (FetchDeadlines {}.connectionMs, 5000);
+    EXPECT_EQ (FetchDeadlines {}.totalMs, 10000);
+
+    // The server does answer, late: an answer taken shows a deadline that was not kept. It comes well
+    // before the product's own deadlines, which therefore cannot stand in for the short ones.
+    constexpr int lateMs = 4000, shortMs = 100, longMs = 60'000;
 
     struct Case
     {
         const char* what;
         int handshakeDelayMs;
         int answerDelayMs;
-        juce::uint32 givenUpAfterMs;
+        FetchDeadlines deadlines;
     };
 
     const Case cases[] = {
-        { "no handshake: the connection time-out", forever, 0, 5000 },
-        { "no answer: the overall deadline", 0, forever, 10000 },
+        { "a late handshake: the connection deadline", lateMs, 0, { shortMs, longMs } },
+        { "a late answer: the overall deadline", 0, lateMs, { longMs, shortMs } },
     };
 
     for (const auto& c : cases)
@@ -577,17 +610,13 @@ TEST_F (UpdateCheckWithServer, ASilentServerIsGivenUpInTime)
         useServer (server);
         writeStaleCache ("Brannoval Channel Strip 1.0\n");
 
-        UpdateCheck check;
-        const auto started = juce::Time::getMillisecondCounter();
+        UpdateCheck check (c.deadlines);
         check.start();
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! check.isChecking(); },
-                                20000))
+                                hangGuardMs))
             << c.what;
-        const auto elapsed = juce::Time::getMillisecondCounter() - started;
 
-        EXPECT_GE (elapsed, c.givenUpAfterMs - 500) << c.what;
-        EXPECT_LT (elapsed, c.givenUpAfterMs + 2000) << c.what;
         EXPECT_FALSE (check.updateAvailable.load()) << c.what;
 
         juce::String cached;
@@ -607,7 +636,7 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
     check->start();
     ASSERT_TRUE (pumpUntil ([&]
                             { return server.requestedPaths().size() == 1; },
-                            5000));
+                            hangGuardMs));
 
     const auto stopping = juce::Time::getMillisecondCounter();
     check.reset();
@@ -667,7 +696,7 @@ TEST_F (UpdateCheckWithServer, AnEditorStartsTheCheckAtItsFirstTick)
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return check.updateAvailable.load(); },
-                            10000));
+                            hangGuardMs));
     EXPECT_EQ (server.requestedPaths(), juce::StringArray (versionsPath));
 }
 
@@ -734,15 +763,10 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     const std::unique_ptr<juce::AudioProcessorEditor> firstEditor { firstProcessor.createEditor() };
     ASSERT_TRUE (pumpUntil ([&]
                             { return server.requestedPaths().size() == 1; },
-                            3000));
+                            hangGuardMs));
     EXPECT_TRUE (check.isChecking());
 
     const std::unique_ptr<juce::AudioProcessorEditor> secondEditor { secondProcessor.createEditor() };
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return check.updateAvailable.load(); },
-                            10000));
-    const auto flagSet = juce::Time::getMillisecondCounter();
-
     std::vector<UpdateNotice*> notices;
 
     for (auto* editor : { firstEditor.get(), secondEditor.get() })
@@ -764,11 +788,18 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
     EXPECT_EQ (notices[0]->getBounds(), juce::Rectangle<int> (74, 115, 230, 20));
     EXPECT_TRUE (notices[0]->isVisible());
 
-    // Polled once a second: seen within a tick, with room for a busy machine's late timers.
+    // The second notice polls from its editor's first tick; it cannot stop before its first poll.
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! notices[0]->isPolling() && ! notices[1]->isPolling(); },
-                            4000));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - flagSet, 2500u);
+                            { return notices[1]->isPolling(); },
+                            hangGuardMs));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return check.updateAvailable.load(); },
+                            hangGuardMs));
+
+    // Polled once a second: both have seen the flag within one poll.
+    ASSERT_TRUE (runOnePollPeriod());
+    EXPECT_FALSE (notices[0]->isPolling());
+    EXPECT_FALSE (notices[1]->isPolling());
     EXPECT_EQ (server.requestedPaths().size(), 1);
 }
 
@@ -811,12 +842,8 @@ TEST_F (UpdateNoticeTest, StartsTheCheckOnceAndPollsOnceASecondUntilItHasSeenAnU
     EXPECT_TRUE (notice.isPolling()) << "nothing seen yet: it keeps looking";
 
     check.updateAvailable = true;
-    const auto setAt = juce::Time::getMillisecondCounter();
-    // Seen within a tick, with room for a busy machine's late timers.
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return ! notice.isPolling(); },
-                            4000));
-    EXPECT_LE (juce::Time::getMillisecondCounter() - setAt, 2500u);
+    ASSERT_TRUE (runOnePollPeriod());
+    EXPECT_FALSE (notice.isPolling()) << "seen within one poll";
 
     // Later calls, one each editor tick, neither restart the poll nor hold it off.
     notice.startCheck();
@@ -876,7 +903,7 @@ TEST_F (UpdateNoticeTest, AClickOnAShownNoticeOpensTheDownloadPage)
     check.updateAvailable = true;
 
     click (notice, { 30.0f, 10.0f });
-    EXPECT_EQ (browser.opened (3000), check.downloadUrl);
+    EXPECT_EQ (browser.opened (hangGuardMs), check.downloadUrl);
 }
 
 TEST_F (UpdateNoticeTest, ADraggedPressOrAHiddenNoticeOpensNothing)

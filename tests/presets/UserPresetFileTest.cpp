@@ -483,9 +483,11 @@ TEST_F (UserPresets, FilesThatCannotBeUsedAreRefusedAndChangeNothing)
         processor->setCurrentProgram (9);
         const auto before = allValues (*processor);
 
+        // A hang guard: a refusal takes milliseconds, a few hundred on a fully loaded machine, while a
+        // pipe, a device or an entity that is read would not return at all.
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE (processor->presetManager.loadFile (file)) << c.name;
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << c.name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5)) << c.name;
 
         EXPECT_EQ (allValues (*processor), before) << c.name;
         EXPECT_EQ (currentName (*processor), "Crunch Rhythm") << c.name;

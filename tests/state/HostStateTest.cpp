@@ -595,12 +595,15 @@ TEST (HostState, HostileDocumentsAreRefusedQuickly)
     {
         auto processor = instanceWithState();
         const auto before = Snapshot::of (*processor);
+        const auto block = hostBlock (text);
 
         const auto start = std::chrono::steady_clock::now();
-        restoreXml (*processor, text);
+        restore (*processor, block);
         const auto elapsed = std::chrono::steady_clock::now() - start;
 
-        EXPECT_LT (elapsed, std::chrono::seconds (1)) << name;
+        // A hang guard: each refusal takes milliseconds, a few hundred on a fully loaded machine; a
+        // parser that reached any of these documents would not return for minutes, or ever.
+        EXPECT_LT (elapsed, std::chrono::seconds (5)) << name;
         EXPECT_TRUE (Snapshot::of (*processor) == before) << name;
     }
 }
@@ -640,16 +643,23 @@ TEST (HostState, LargeHostileStatesAreHandledQuickly)
 
         auto processor = instanceWithState();
         const auto before = Snapshot::of (*processor);
+        const auto sizeBefore = saveState (*processor).getSize();
+        const auto block = hostBlock (c.text);
 
         const auto start = std::chrono::steady_clock::now();
-        restoreXml (*processor, c.text);
+        restore (*processor, block);
         const auto restoring = std::chrono::steady_clock::now() - start;
-        saveState (*processor);
+        const auto saved = saveState (*processor);
         const auto saving = std::chrono::steady_clock::now() - start - restoring;
 
-        // Generous: the load takes a few milliseconds; the quadratic one took half a minute.
-        EXPECT_LT (restoring, std::chrono::seconds (2)) << c.name;
-        EXPECT_LT (saving, std::chrono::seconds (2)) << c.name;
+        // What every later save writes and every later load reads stays the size of a state: at most
+        // the preset name, cut to 180 bytes, is new.
+        EXPECT_LE (saved.getSize(), sizeBefore + 180) << c.name;
+
+        // A hang guard: the load takes milliseconds, up to two seconds on a machine loaded far beyond
+        // its cores; the quadratic one took half a minute on an idle one.
+        EXPECT_LT (restoring, std::chrono::seconds (10)) << c.name;
+        EXPECT_LT (saving, std::chrono::seconds (10)) << c.name;
         EXPECT_EQ (Snapshot::of (*processor) == before, ! c.applied) << c.name;
         expectAllParametersUsable (*processor, c.name);
     }

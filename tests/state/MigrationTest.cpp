@@ -2,7 +2,10 @@
 
 #include "state/StateXml.h"
 
-#include <chrono>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace brannoval::test
 {
@@ -79,28 +82,29 @@ TEST (Migration, OlderStatesUpgradeStepByStep)
     struct Case
     {
         const char* version; // empty: no attribute
+        int firstStep;       // the current version 8: no step at all
         float lowShape, lowDynamicThreshold, highShelfFreq, compressorRatio, transientPosition;
         bool adtKept;
     };
 
     const Case cases[] {
-        { "", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "0", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "none", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "-5", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "-2000000000", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "-99999999999999999999", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "1", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { " +1x", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
-        { "2", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, true },
-        { "3", 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, true },
-        { "4", 0.7f, -36.0f, 3.0f, 4.0f, 0.0f, true },
-        { "5", 0.7f, -40.0f, 3.0f, 4.0f, 0.0f, true },
-        { "6", 0.7f, -40.0f, 3.0f, 4.0f, 1.0f, true },
-        { "7", 0.7f, -40.0f, 2.0f, 1.5f, 1.0f, true },
-        { "8", 0.7f, -20.0f, 2.0f, 1.5f, 1.0f, true },
-        { "9", 0.7f, -20.0f, 2.0f, 1.5f, 1.0f, true },
-        { "99999999999999999999", 0.7f, -20.0f, 2.0f, 1.5f, 1.0f, true },
+        { "", 1, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "0", 0, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "none", 0, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "-5", 0, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "-2000000000", 0, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "-99999999999999999999", 0, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "1", 1, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { " +1x", 1, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, false },
+        { "2", 2, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, true },
+        { "3", 3, 0.0f, -36.0f, 3.0f, 4.0f, 0.0f, true },
+        { "4", 4, 0.7f, -36.0f, 3.0f, 4.0f, 0.0f, true },
+        { "5", 5, 0.7f, -40.0f, 3.0f, 4.0f, 0.0f, true },
+        { "6", 6, 0.7f, -40.0f, 3.0f, 4.0f, 1.0f, true },
+        { "7", 7, 0.7f, -40.0f, 2.0f, 1.5f, 1.0f, true },
+        { "8", 8, 0.7f, -20.0f, 2.0f, 1.5f, 1.0f, true },
+        { "9", 8, 0.7f, -20.0f, 2.0f, 1.5f, 1.0f, true },
+        { "99999999999999999999", 8, 0.7f, -20.0f, 2.0f, 1.5f, 1.0f, true },
     };
 
     for (const auto& c : cases)
@@ -108,11 +112,23 @@ TEST (Migration, OlderStatesUpgradeStepByStep)
         auto processor = makeProcessor();
         const auto element = stateElement (c.version, oldState);
 
-        const auto start = std::chrono::steady_clock::now();
-        state::loadXml (processor->apvts, 8, DruskStripAudioProcessor::migrateSettings, *element);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500)) << c.version;
+        std::vector<int> steps;
+        const auto countingSteps = [&steps] (juce::XmlElement& migrated, int fromVersion)
+        {
+            steps.push_back (fromVersion);
+
+            // More steps than there are versions: end the loop here instead of running it to the end.
+            if (steps.size() > 8)
+                throw std::length_error ("a step from version " + std::to_string (fromVersion));
+
+            DruskStripAudioProcessor::migrateSettings (migrated, fromVersion);
+        };
 
         const auto context = juce::String ("stateVersion \"") + c.version + "\"";
+        EXPECT_NO_THROW (state::loadXml (processor->apvts, 8, countingSteps, *element)) << context;
+        std::vector<int> expectedSteps (static_cast<size_t> (8 - c.firstStep));
+        std::iota (expectedSteps.begin(), expectedSteps.end(), c.firstStep);
+        EXPECT_EQ (steps, expectedSteps) << context;
         EXPECT_NEAR (valueOf (*processor, "lowShape"), c.lowShape, 1.0e-6f) << context;
         EXPECT_NEAR (valueOf (*processor, "lowDynamicThreshold"), c.lowDynamicThreshold, 1.0e-6f) << context;
         EXPECT_NEAR (valueOf (*processor, "highShelfFreq"), c.highShelfFreq, 1.0e-6f) << context;

@@ -117,9 +117,10 @@ bool showOnScreen (juce::Component& window)
         return false;
 
     auto* handle = peer->getNativeHandle();
+    // A hang guard: a window shows in milliseconds, in seconds on a machine loaded far beyond its cores.
     const auto shown = pumpUntil ([handle]
                                   { return ServerConnection().isViewable (handle); },
-                                  10000);
+                                  30'000);
     pumpMessages();
     return shown;
 }

@@ -233,6 +233,64 @@ TEST (ProcessingFrame, BlockSizeDoesNotChangeTheOutput)
     }
 }
 
+// Chunks end at block ends, and some stages work once per chunk: the compressors' auto makeup
+// follows each chunk's largest reduction, and a dynamic band's detector takes the band's shape at
+// the start of each chunk (in the first chunk, before the band has its first design). So with a
+// section on, the block size moves the output by as much as the chunking does, and no more.
+TEST (ProcessingFrame, BlockSizeMovesTheOutputOfEachSectionOnlyAsMuchAsItsChunksDo)
+{
+    struct Case
+    {
+        const char* section;
+        std::vector<std::pair<const char*, float>> settings;
+        float largestInFirstTenthSecond, largestAfterwards;
+    };
+
+    const Case cases[] {
+        { "vari-mu compressor", { { "compressorOn", 1.0f }, { "compressorThreshold", -24.0f } }, 1.0e-4f, 1.0e-4f },
+        { "FET compressor", { { "compressorOn", 1.0f }, { "compressorMode", 1.0f }, { "compressorThreshold", -24.0f } }, 2.0e-4f, 2.0e-4f },
+        { "dynamic bands", { { "eqOn", 1.0f }, { "lowGain", 6.0f }, { "lowDynamic", 1.0f }, { "lowDynamicThreshold", -30.0f }, { "highMidGain", 6.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -30.0f } }, 0.06f, 8.0e-4f },
+        { "tape", { { "tapeOn", 1.0f }, { "tapeSaturation", 60.0f }, { "wowFlutter", 50.0f } }, 1.0e-6f, 1.0e-6f },
+    };
+
+    constexpr double rate = 48000.0;
+    constexpr size_t firstTenthSecond = 4800;
+    const auto input = noise (48000, 0.5f);
+    const auto render = [&input] (const Case& c, int blockSize)
+    {
+        ProcessorHarness harness (rate, blockSize);
+        harness.switchAllSectionsOff();
+
+        for (const auto& [id, value] : c.settings)
+            harness.set (id, value);
+
+        harness.prepare();
+        return harness.process (input);
+    };
+
+    for (const auto& c : cases)
+    {
+        // Blocks of one chunk each are cut as the longest blocks are.
+        const auto expected = render (c, 32);
+
+        for (const auto blockSize : { 1, 33, 100, 512 })
+        {
+            const auto output = render (c, blockSize);
+            float largest[2] {};
+
+            for (size_t ch = 0; ch < output.size(); ++ch)
+                for (size_t i = 0; i < output[ch].size(); ++i)
+                {
+                    auto& inPart = largest[i < firstTenthSecond ? 0 : 1];
+                    inPart = std::max (inPart, std::abs (output[ch][i] - expected[ch][i]));
+                }
+
+            EXPECT_LE (largest[0], c.largestInFirstTenthSecond) << c.section << ", blocks of " << blockSize;
+            EXPECT_LE (largest[1], c.largestAfterwards) << c.section << ", blocks of " << blockSize;
+        }
+    }
+}
+
 TEST (ProcessingFrame, AnEmptyBlockPublishesZeroPeaksAndKeepsTheRms)
 {
     ProcessorHarness harness;
