@@ -653,8 +653,8 @@ TEST (HostState, LargeHostileStatesAreHandledQuickly)
         const auto saving = std::chrono::steady_clock::now() - start - restoring;
 
         // What every later save writes and every later load reads stays the size of a state: at most
-        // the preset name, cut to 180 bytes, is new.
-        EXPECT_LE (saved.getSize(), sizeBefore + 180) << c.name;
+        // the preset name, cut to the 238 bytes a preset file's name holds, is new.
+        EXPECT_LE (saved.getSize(), sizeBefore + 238) << c.name;
 
         // A hang guard: the load takes milliseconds, up to two seconds on a machine loaded far beyond
         // its cores; the quadratic one took half a minute on an idle one.
