@@ -16,6 +16,8 @@ const juce::Colour groundColour { 0xff1c262e };
 const juce::String serialNumber { "QJV00072" };
 constexpr int tooltipDelayMs = 700;
 constexpr int editorTickMs = 33;
+// How soon meters and rings go on after the editor shows again.
+constexpr int showingWatchMs = 100;
 constexpr float panelFadePerTick = 0.3f;
 constexpr float panelFadeSnap = 0.01f;
 constexpr float dynamicBandFullCutDb = 12.0f;
@@ -306,6 +308,35 @@ void DruskStripAudioProcessorEditor::timerCallback()
         meterSourceButton->followSource();
 
     updatePanelLight();
+    restWhileHidden();
+}
+
+void DruskStripAudioProcessorEditor::restWhileHidden()
+{
+    // Hosts report no minimising, and the framework not always: the tick looks itself.
+    if (isShowing())
+        return;
+
+    stopTimer();
+    setMetersTicking (false);
+    showingWatch.startTimer (showingWatchMs);
+}
+
+void DruskStripAudioProcessorEditor::wakeWhenShown()
+{
+    if (! isShowing())
+        return;
+
+    showingWatch.stopTimer();
+    setMetersTicking (true);
+    startTimer (editorTickMs);
+}
+
+void DruskStripAudioProcessorEditor::setMetersTicking (bool shouldTick)
+{
+    for (auto* meter : { reductionMeter.get(), levelMeter.get() })
+        if (meter != nullptr)
+            meter->setTicking (shouldTick);
 }
 
 void DruskStripAudioProcessorEditor::updatePanelLight()

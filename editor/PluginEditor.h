@@ -9,6 +9,7 @@
 #include "editor/InButton.h"
 #include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
+#include "editor/TimedCallback.h"
 #include "editor/UpdateNotice.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
@@ -31,7 +32,8 @@ public:
     void resized() override;
 
     /** The 33 ms tick: the two reduction rings, the four dynamic bands, the meter source lamp, then the
-        panel light. */
+        panel light. While the editor is not showing (minimised, hidden, not yet on screen) the tick and
+        the meters' timers rest until it shows again. */
     void timerCallback() override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */
@@ -77,6 +79,9 @@ private:
     void lightPanelFromMasterBypass();
     void updatePanelLight();
     void shareLightWithLamps();
+    void restWhileHidden();
+    void wakeWhenShown();
+    void setMetersTicking (bool shouldTick);
 
     DruskStripAudioProcessor& processorRef;
     FaceplateLookAndFeel faceplateLookAndFeel;
@@ -103,6 +108,9 @@ private:
     juce::TooltipWindow tooltipWindow;
     UpdateNotice updateNotice;
     brannoval::presets::PresetBar presetBar;
+    // Looks now and then, while the editor's tick rests, whether the editor shows again.
+    TimedCallback showingWatch { [this]
+                                 { wakeWhenShown(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
 };
