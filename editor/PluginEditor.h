@@ -32,8 +32,7 @@ public:
     void resized() override;
 
     /** The 33 ms tick: the two reduction rings, the four dynamic bands, the meter source lamp, then the
-        panel light. While the editor is not showing (minimised, hidden, not yet on screen) the tick and
-        the meters' timers rest until it shows again. */
+        panel light. It and the meters' timers rest while the editor is not showing. */
     void timerCallback() override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */
@@ -79,8 +78,7 @@ private:
     void lightPanelFromMasterBypass();
     void updatePanelLight();
     void shareLightWithLamps();
-    void restWhileHidden();
-    void wakeWhenShown();
+    void followShowing();
     void setMetersTicking (bool shouldTick);
 
     DruskStripAudioProcessor& processorRef;
@@ -108,9 +106,10 @@ private:
     juce::TooltipWindow tooltipWindow;
     UpdateNotice updateNotice;
     brannoval::presets::PresetBar presetBar;
-    // Looks now and then, while the editor's tick rests, whether the editor shows again.
+    // Stops the editor's tick and the meters' timers while the editor is not showing, and starts them
+    // again when it shows.
     TimedCallback showingWatch { [this]
-                                 { wakeWhenShown(); } };
+                                 { followShowing(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
 };
