@@ -481,6 +481,8 @@ struct Concealment
 TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItShowsAgain)
 {
     guiTests::tolerateBareXServer();
+    const auto layout = embeddedLayout();
+    const auto& threshold = knobFor (layout, "compressorThreshold");
 
     const auto hideWindow = [] (juce::Component& editor, bool concealed)
     { editor.setVisible (! concealed); };
@@ -517,12 +519,12 @@ TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItSho
 
         const auto metersTick = [&meters]
         { return meters[0]->isTimerRunning() && meters[1]->isTimerRunning(); };
-        const auto thresholdArc = [&faceplate]
+        const auto thresholdArc = [&faceplate, &threshold]
         {
             juce::Image image (juce::Image::ARGB, 1600, 720, true);
             juce::Graphics g (image);
-            dynamic_cast<DruskStripAudioProcessorEditor::Faceplate&> (faceplate).underlay (g);
-            return showsArc (image, onRing (knobFor (embeddedLayout(), "compressorThreshold"), 100.0f));
+            faceplate.underlay (g);
+            return showsArc (image, onRing (threshold, 100.0f));
         };
 
         guiTests::pumpMessages (100);
