@@ -1,8 +1,8 @@
 #!/bin/sh
 # The idle cost of the standalone application with its window open and nothing moving: the share of
 # one core its whole process (every thread) takes, and how often its threads wake, measured from
-# /proc over a span of seconds once the window has settled. No audio device: the process runs as it
-# does on a machine without one. Without a display of its own it starts a virtual one.
+# /proc over a span of seconds once the window has settled. Meant for a machine without a sound card,
+# where the process opens no audio device. Without a display of its own it starts a virtual one.
 # Usage: standalone-idle.sh <the standalone executable> [seconds, 60 when not given]
 set -u
 
