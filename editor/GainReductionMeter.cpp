@@ -14,7 +14,10 @@ const juce::Colour dialRed { 0xffb3261e };
 const juce::Colour bypassShadow { 0xff2c3a45 };
 const juce::Colour bypassCover { 0xff0d1013 };
 
-constexpr int timerIntervalMs = 16;
+constexpr int movingIntervalMs = 16;
+// While nothing it shows moves, the meter only looks for a change: the first one is drawn at most
+// this late.
+constexpr int idleIntervalMs = 100;
 constexpr double longestTickSeconds = 0.25;
 constexpr int shadowMargin = 40;
 constexpr int bypassShadowRadius = 30;
@@ -123,7 +126,7 @@ GainReductionMeter::GainReductionMeter (MeterView published, std::atomic<int>& s
         needle = secondNeedle = shownNeedle = shownSecondNeedle = restingValue();
 
     lastTime = juce::Time::getMillisecondCounterHiRes();
-    startTimer (timerIntervalMs);
+    startTimer (movingIntervalMs);
 }
 
 GainReductionMeter::~GainReductionMeter() = default;
@@ -131,9 +134,39 @@ GainReductionMeter::~GainReductionMeter() = default;
 void GainReductionMeter::timerCallback()
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
-    const auto dtSeconds = juce::jlimit (0.0, longestTickSeconds, (now - lastTime) * 0.001);
+    auto dtSeconds = juce::jlimit (0.0, longestTickSeconds, (now - lastTime) * 0.001);
     lastTime = now;
+
+    // Only a tick that finds nothing new to draw lets the meter idle.
+    const auto nothingNew = showsTheLatest();
+
+    // The first change after idling moves the needles by one fast tick: from there they move as they
+    // always do, only later.
+    if (getTimerInterval() == idleIntervalMs && ! nothingNew)
+        dtSeconds = movingIntervalMs * 0.001;
+
     advance (static_cast<float> (dtSeconds));
+
+    const auto interval = nothingNew ? idleIntervalMs : movingIntervalMs;
+
+    if (isTimerRunning() && getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void GainReductionMeter::setTicking (bool shouldTick)
+{
+    if (! shouldTick)
+    {
+        stopTimer();
+        return;
+    }
+
+    if (isTimerRunning())
+        return;
+
+    // The time the meter was out of sight is no tick of its own.
+    lastTime = juce::Time::getMillisecondCounterHiRes();
+    startTimer (movingIntervalMs);
 }
 
 bool GainReductionMeter::isDbfsMode() const noexcept
@@ -183,9 +216,37 @@ void GainReductionMeter::advance (float dtSeconds)
     }
 }
 
+float GainReductionMeter::dbfsTarget() const noexcept
+{
+    return juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (published (showsInput() ? meters.inputPeak : meters.outputPeak)));
+}
+
+float GainReductionMeter::vuTarget() const noexcept
+{
+    const auto level = levelDb (published (showsInput() ? meters.inputRms : meters.outputRms));
+    return juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb, level - meter.referenceDbfs);
+}
+
+float GainReductionMeter::reductionTarget (const std::atomic<float>& publishedReduction) noexcept
+{
+    return juce::jlimit (0.0f, largestReductionDb, published (publishedReduction));
+}
+
+std::pair<float, float> GainReductionMeter::needleTargets() const noexcept
+{
+    // The output meter's second needle follows the main one.
+    if (isOutputMeter())
+    {
+        const auto target = isDbfsMode() ? dbfsTarget() : vuTarget();
+        return { target, target };
+    }
+
+    return { reductionTarget (meters.compressorGainReduction), reductionTarget (meters.limiterGainReduction) };
+}
+
 void GainReductionMeter::advanceDbfs (float dtSeconds)
 {
-    const auto target = juce::jlimit (dbfsFloor, dbfsCeiling, levelDb (published (showsInput() ? meters.inputPeak : meters.outputPeak)));
+    const auto target = dbfsTarget();
 
     // A peak meter: it jumps up at once and falls back slowly.
     needle = target > needle ? target : juce::jmax (needle - dbfsFallDbPerSecond * dtSeconds, target);
@@ -194,8 +255,7 @@ void GainReductionMeter::advanceDbfs (float dtSeconds)
 
 void GainReductionMeter::advanceVu (float dtSeconds)
 {
-    const auto level = levelDb (published (showsInput() ? meters.inputRms : meters.outputRms));
-    const auto target = juce::jlimit (meter.vuMin - vuBelowScaleDb, meter.vuMax + vuAboveScaleDb, level - meter.referenceDbfs);
+    const auto target = vuTarget();
 
     needle = follow (needle, target, dtSeconds, vuTimeConstantSeconds);
     secondNeedle = follow (secondNeedle, target, dtSeconds, vuTimeConstantSeconds);
@@ -203,17 +263,37 @@ void GainReductionMeter::advanceVu (float dtSeconds)
 
 void GainReductionMeter::advanceReduction (float dtSeconds)
 {
-    const auto compressorTarget = juce::jlimit (0.0f, largestReductionDb, published (meters.compressorGainReduction));
-    const auto limiterTarget = juce::jlimit (0.0f, largestReductionDb, published (meters.limiterGainReduction));
+    const auto compressorTarget = reductionTarget (meters.compressorGainReduction);
+    const auto limiterTarget = reductionTarget (meters.limiterGainReduction);
 
     needle = followWithDirection (needle, compressorTarget, dtSeconds, compressorRiseSeconds, compressorFallSeconds);
     secondNeedle = followWithDirection (secondNeedle, limiterTarget, dtSeconds, limiterRiseSeconds, limiterFallSeconds);
 }
 
+float GainReductionMeter::repaintStep() const noexcept
+{
+    return isDbfsMode() ? dbfsRepaintStep : needleRepaintStep;
+}
+
 bool GainReductionMeter::needlesMovedVisibly() const noexcept
 {
-    const auto step = isDbfsMode() ? dbfsRepaintStep : needleRepaintStep;
+    const auto step = repaintStep();
     return std::abs (needle - shownNeedle) > step || std::abs (secondNeedle - shownSecondNeedle) > step;
+}
+
+bool GainReductionMeter::showsTheLatest() const noexcept
+{
+    if (isDbfsMode() != shownDbfs || showsInput() != shownInput)
+        return false;
+
+    // Each needle heads for its target from where it is, so while both lie within a step of where it
+    // is drawn, it will not be drawn anywhere else.
+    const auto [target, secondTarget] = needleTargets();
+    const auto step = repaintStep();
+    const auto staysDrawnAt = [step] (float drawn, float value, float valueTarget)
+    { return std::abs (value - drawn) <= step && std::abs (valueTarget - drawn) <= step; };
+
+    return staysDrawnAt (shownNeedle, needle, target) && staysDrawnAt (shownSecondNeedle, secondNeedle, secondTarget);
 }
 
 void GainReductionMeter::repaintNeedles()

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 /** The embedded typeface at height 14, made once per process; the meters set their own point height on it. */
 juce::Font lookAndFeelFont();
 
@@ -22,7 +24,13 @@ public:
     GainReductionMeter (MeterView published, std::atomic<int>& scaleSetting, const FaceplateLayout::Meter& meterRecord);
     ~GainReductionMeter() override;
 
+    /** Every 16 ms while anything it shows moves; while nothing does, ten times a second, until the
+        first change brings it back to 16 ms. */
     void timerCallback() override;
+
+    /** Starts the timer, or stops it while nobody can see the meter. Started again, the needles go on
+        from where they were drawn. */
+    void setTicking (bool shouldTick);
 
     /** Moves the needles over `dtSeconds` and repaints when what is shown changed. */
     void advance (float dtSeconds);
@@ -48,10 +56,16 @@ private:
     bool isDbfsMode() const noexcept;
     bool showsInput() const noexcept;
     float restingValue() const noexcept;
+    float dbfsTarget() const noexcept;
+    float vuTarget() const noexcept;
+    static float reductionTarget (const std::atomic<float>& publishedReduction) noexcept;
+    std::pair<float, float> needleTargets() const noexcept;
     void advanceDbfs (float dtSeconds);
     void advanceVu (float dtSeconds);
     void advanceReduction (float dtSeconds);
+    float repaintStep() const noexcept;
     bool needlesMovedVisibly() const noexcept;
+    bool showsTheLatest() const noexcept;
     void repaintNeedles();
     void repaintWhole();
     juce::Rectangle<int> needleArea (float value) const;

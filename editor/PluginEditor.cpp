@@ -16,6 +16,10 @@ const juce::Colour groundColour { 0xff1c262e };
 const juce::String serialNumber { "QJV00072" };
 constexpr int tooltipDelayMs = 700;
 constexpr int editorTickMs = 33;
+// Asking whether the editor shows costs a round trip to the window system, more than an idle tick
+// itself: it is asked seldom while the editor shows, and more often while it waits to show again.
+constexpr int watchWhileShowingMs = 500;
+constexpr int watchWhileHiddenMs = 100;
 constexpr float panelFadePerTick = 0.3f;
 constexpr float panelFadeSnap = 0.01f;
 constexpr float dynamicBandFullCutDb = 12.0f;
@@ -90,6 +94,7 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     addAndMakeVisible (presetBar);
 
     startTimer (editorTickMs);
+    showingWatch.startTimer (watchWhileShowingMs);
 
     // The window opens at the size last picked in any instance; the bar's Size menu picks another.
     const auto aspect = brannoval::window::aspectRatio (layout.width, layout.height + static_cast<float> (presetBarHeight));
@@ -306,6 +311,31 @@ void DruskStripAudioProcessorEditor::timerCallback()
         meterSourceButton->followSource();
 
     updatePanelLight();
+}
+
+void DruskStripAudioProcessorEditor::followShowing()
+{
+    // Minimised, hidden or not yet on screen, nothing the editor draws can be seen. Hosts tell no
+    // editor that their window was minimised, and the framework not always, so the watch asks.
+    const auto showing = isShowing();
+
+    if (showing == isTimerRunning())
+        return;
+
+    if (showing)
+        startTimer (editorTickMs);
+    else
+        stopTimer();
+
+    setMetersTicking (showing);
+    showingWatch.startTimer (showing ? watchWhileShowingMs : watchWhileHiddenMs);
+}
+
+void DruskStripAudioProcessorEditor::setMetersTicking (bool shouldTick)
+{
+    for (auto* meter : { reductionMeter.get(), levelMeter.get() })
+        if (meter != nullptr)
+            meter->setTicking (shouldTick);
 }
 
 void DruskStripAudioProcessorEditor::updatePanelLight()

@@ -9,6 +9,7 @@
 #include "editor/InButton.h"
 #include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
+#include "editor/TimedCallback.h"
 #include "editor/UpdateNotice.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
@@ -31,7 +32,7 @@ public:
     void resized() override;
 
     /** The 33 ms tick: the two reduction rings, the four dynamic bands, the meter source lamp, then the
-        panel light. */
+        panel light. It and the meters' timers rest while the editor is not showing. */
     void timerCallback() override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */
@@ -77,6 +78,8 @@ private:
     void lightPanelFromMasterBypass();
     void updatePanelLight();
     void shareLightWithLamps();
+    void followShowing();
+    void setMetersTicking (bool shouldTick);
 
     DruskStripAudioProcessor& processorRef;
     FaceplateLookAndFeel faceplateLookAndFeel;
@@ -103,6 +106,10 @@ private:
     juce::TooltipWindow tooltipWindow;
     UpdateNotice updateNotice;
     brannoval::presets::PresetBar presetBar;
+    // Stops the editor's tick and the meters' timers while the editor is not showing, and starts them
+    // again when it shows.
+    TimedCallback showingWatch { [this]
+                                 { followShowing(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/TimedCallback.h"
 #include "editor/UpdateCheck.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,18 +27,6 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
 private:
-    /** A timer that calls a function. */
-    class TimedCallback : public juce::Timer
-    {
-    public:
-        explicit TimedCallback (std::function<void()> callbackToUse) :
-            callback (std::move (callbackToUse)) {}
-        void timerCallback() override { callback(); }
-
-    private:
-        std::function<void()> callback;
-    };
-
     bool isUpdateAvailable() const;
     void poll();
 

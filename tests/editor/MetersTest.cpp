@@ -1021,3 +1021,122 @@ TEST (MeterView, EachNeedleShowsItsOwnValueFromAViewSetByHand)
     EXPECT_EQ (compressorRing.publishedReductionDb (published.view()), 6.0f);
     EXPECT_EQ (limitRing.publishedReductionDb (published.view()), 3.0f);
 }
+
+namespace
+{
+/** A meter fed by hand whose timer runs, beside a twin that is only ever stepped by 16 ms. No message
+    loop turns here, so only the test's own calls tick either. */
+struct IdlingMeter
+{
+    IdlingMeter (const FaceplateLayout::Meter& record, int mode, int source)
+    {
+        published.outputMeterMode = mode;
+        published.outputMeterSource = source;
+        meter = std::make_unique<GainReductionMeter> (published.view(), published.outputMeterMode, record);
+        twin = std::make_unique<GainReductionMeter> (published.view(), published.outputMeterMode, record);
+        twin->stopTimer();
+        meter->setVisible (true);
+        meter->setCachedComponentImage (repaints = new RepaintCounter());
+    }
+
+    /** Both meters come to rest on the published values; then the meter's timer ticks once. */
+    void settle()
+    {
+        for (int tick = 0; tick < 400; ++tick)
+        {
+            meter->advance (0.016f);
+            twin->advance (0.016f);
+        }
+
+        meter->timerCallback();
+    }
+
+    HandSetMeters published;
+    std::unique_ptr<GainReductionMeter> meter, twin;
+    RepaintCounter* repaints = nullptr; // owned by the meter
+};
+} // namespace
+
+TEST (MeterTimer, TicksSlowlyWhileNothingItShowsMovesAndFastAgainAtTheFirstChange)
+{
+    const auto layout = FaceplateLayout::parse (faceplateResources::layoutText());
+
+    struct Case
+    {
+        const char* change;
+        bool outputMeter;
+        int mode, source;
+        std::function<void (HandSetMeters&)> apply;
+    };
+
+    const Case cases[] = {
+        { "more compressor reduction", false, dbfs, sourceOut, [] (auto& p)
+          { p.compressorGainReduction = 9.0f; } },
+        { "less limiter reduction", false, dbfs, sourceOut, [] (auto& p)
+          { p.limiterGainReduction = 1.0f; } },
+        { "a higher peak", true, dbfs, sourceOut, [] (auto& p)
+          { p.outputPeak = linearFromDb (-3.0f); } },
+        { "a lower peak", true, dbfs, sourceOut, [] (auto& p)
+          { p.outputPeak = linearFromDb (-9.0f); } },
+        { "a louder output", true, vu, sourceOut, [] (auto& p)
+          { p.outputRms = linearFromDb (-10.0f); } },
+        { "the source switched to the input", true, vu, sourceOut, [] (auto& p)
+          { p.outputMeterSource = sourceIn; } },
+        { "the scale switched in a restored state", true, dbfs, sourceOut, [] (auto& p)
+          { p.outputMeterMode = vu; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        IdlingMeter idling (c.outputMeter ? layout.outputMeter : layout.meter, c.mode, c.source);
+        auto& meter = *idling.meter;
+        ASSERT_EQ (meter.getTimerInterval(), 16);
+
+        idling.settle();
+        EXPECT_EQ (meter.getTimerInterval(), 100) << "nothing moves: it looks ten times a second";
+
+        idling.repaints->count = 0;
+        meter.timerCallback();
+        meter.timerCallback();
+        EXPECT_EQ (idling.repaints->count, 0);
+        EXPECT_EQ (meter.getTimerInterval(), 100);
+
+        // The first change shows at the next tick, the needles moving as one 16 ms step moves them,
+        // however long the slow tick was; from there the meter ticks every 16 ms again.
+        c.apply (idling.published);
+        meter.timerCallback();
+        idling.twin->advance (0.016f);
+        EXPECT_GT (idling.repaints->count, 0);
+        EXPECT_EQ (meter.getTimerInterval(), 16);
+        EXPECT_FLOAT_EQ (meter.needleValue(), idling.twin->needleValue());
+        EXPECT_FLOAT_EQ (meter.secondNeedleValue(), idling.twin->secondNeedleValue());
+
+        // Once the needles have arrived it slows down again.
+        idling.settle();
+        EXPECT_EQ (meter.getTimerInterval(), 100);
+    }
+}
+
+TEST (MeterTimer, KeepsTickingFastWhileANeedleIsStillOnItsWay)
+{
+    // A peak that has passed: the needle falls at 20 dB a second for over two seconds.
+    const auto layout = FaceplateLayout::parse (faceplateResources::layoutText());
+    IdlingMeter idling (layout.outputMeter, dbfs, sourceOut);
+    auto& meter = *idling.meter;
+    idling.published.outputPeak = 1.0f;
+    idling.settle();
+    idling.published.outputPeak = 0.0f;
+
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        meter.advance (0.016f);
+        meter.timerCallback();
+        ASSERT_EQ (meter.getTimerInterval(), 16) << "still falling at tick " << tick << ", at " << meter.needleValue() << " dBFS";
+    }
+
+    // A timer stopped from outside stays stopped, whatever its ticks find.
+    meter.stopTimer();
+    meter.timerCallback();
+    EXPECT_FALSE (meter.isTimerRunning());
+}

@@ -5,11 +5,13 @@
 #include "editor/ReductionRing.h"
 #include "engine/processor/PluginProcessor.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ScreenModel.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -462,4 +464,88 @@ TEST_F (EditorTick, BypassFadesTheRingsWithTheLight)
     const auto image = underlay();
     EXPECT_FALSE (showsArc (image, onRing (threshold, 0.0f))) << "the arc has faded away with the light";
     EXPECT_TRUE (showsAnything (image, onRing (threshold, 0.0f))) << "the ring itself is still on";
+}
+
+namespace
+{
+/** A window that shows the editor and then stops showing it, as a user's minimising or a host's hiding does. */
+struct Concealment
+{
+    const char* how;
+    /** Puts the editor on a screen; what it returns keeps it there. */
+    std::function<std::shared_ptr<void> (juce::Component& editor)> show;
+    std::function<void (juce::Component& editor, bool concealed)> conceal;
+};
+} // namespace
+
+TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItShowsAgain)
+{
+    guiTests::tolerateBareXServer();
+    const auto layout = embeddedLayout();
+    const auto& threshold = knobFor (layout, "compressorThreshold");
+
+    const auto hideWindow = [] (juce::Component& editor, bool concealed)
+    { editor.setVisible (! concealed); };
+
+    const Concealment cases[] = {
+        { "a window of the X server, hidden", [] (juce::Component& editor)
+          {
+              EXPECT_TRUE (guiTests::showOnScreen (editor));
+              return std::shared_ptr<void> (&editor, [] (juce::Component* window)
+                                            { window->removeFromDesktop(); });
+          },
+          hideWindow },
+        { "a window on a model screen, hidden", [] (juce::Component& editor)
+          { return std::shared_ptr<void> (std::make_shared<ScreenModel> (editor)); },
+          hideWindow },
+        // A bare X server has no window manager to minimise a window, so the model screen does.
+        { "a window on a model screen, minimised", [] (juce::Component& editor)
+          { return std::shared_ptr<void> (std::make_shared<ScreenModel> (editor)); },
+          [] (juce::Component& editor, bool concealed)
+          { editor.getPeer()->setMinimised (concealed); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        DruskStripAudioProcessor processor;
+        processor.sharedUpdateCheck->check.reset();
+        std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+        editor->setTopLeftPosition (0, 0);
+        const auto onScreen = c.show (*editor);
+        auto& faceplate = guiTests::faceplateOf (*editor);
+        const auto meters = guiTests::childrenOfType<GainReductionMeter> (faceplate);
+        ASSERT_EQ (meters.size(), 2u);
+
+        const auto metersTick = [&meters]
+        { return meters[0]->isTimerRunning() && meters[1]->isTimerRunning(); };
+        const auto thresholdArc = [&faceplate, &threshold]
+        {
+            juce::Image image (juce::Image::ARGB, 1600, 720, true);
+            juce::Graphics g (image);
+            faceplate.underlay (g);
+            return showsArc (image, onRing (threshold, 100.0f));
+        };
+
+        guiTests::pumpMessages (100);
+        EXPECT_TRUE (metersTick());
+
+        c.conceal (*editor, true);
+        EXPECT_TRUE (guiTests::pumpUntil ([&]
+                                          { return ! metersTick(); },
+                                          5000))
+            << "the meters stop ticking once the editor no longer shows";
+
+        // Nobody sees the rings: they stay as they were.
+        processor.compressorGainReduction = 5.0f;
+        guiTests::pumpMessages (300);
+        EXPECT_FALSE (thresholdArc());
+        EXPECT_FALSE (metersTick());
+
+        c.conceal (*editor, false);
+        EXPECT_TRUE (guiTests::pumpUntil ([&]
+                                          { return metersTick() && thresholdArc(); },
+                                          5000))
+            << "meters and rings go on once the editor shows again";
+    }
 }

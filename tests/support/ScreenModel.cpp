@@ -18,8 +18,8 @@ public:
     juce::Point<float> globalToLocal (juce::Point<float> position) override { return position - bounds.getPosition().toFloat(); }
     using juce::ComponentPeer::globalToLocal;
     using juce::ComponentPeer::localToGlobal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
+    void setMinimised (bool shouldBeMinimised) override { minimised = shouldBeMinimised; }
+    bool isMinimised() const override { return minimised; }
     void setFullScreen (bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon (const juce::Image&) override {}
@@ -56,6 +56,7 @@ public:
 private:
     ScreenModel& owner;
     juce::Rectangle<int> bounds;
+    bool minimised = false;
 };
 
 /** The window that holds the content: its peer is the model screen. */
