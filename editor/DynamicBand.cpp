@@ -40,6 +40,12 @@ juce::Rectangle<int> unionOfAreas (juce::Rectangle<int> a, juce::Rectangle<int> 
     return b.isEmpty() ? a : a.getUnion (b);
 }
 
+/** The cut a band's ring heads for at a gain change: a boost or a value that is no number cuts nothing. */
+float cutFor (float gainDb)
+{
+    return std::isfinite (gainDb) && gainDb <= 0.0f ? juce::jmin (-gainDb, maximumCutDb) : 0.0f;
+}
+
 void showScale (FaceplateKnob& knob, int wantedMode)
 {
     if (knob.shownMode != wantedMode)
@@ -106,7 +112,7 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
     }
 
     const auto gain = dynamic ? publishedGainDb : 0.0f;
-    const auto target = std::isfinite (gain) && gain <= 0.0f ? juce::jmin (-gain, maximumCutDb) : 0.0f;
+    const auto target = cutFor (gain);
     cut += (target - cut) * (1.0f - std::exp (target > cut ? riseCoefficient : fallCoefficient));
 
     // The cut shows only in the ring: its square is all that changes.
@@ -141,6 +147,17 @@ void DynamicBand::update (float publishedGainDb, float detectorLevelDb, juce::Co
     {
         repaintBand (thresholdChanged);
     }
+}
+
+bool DynamicBand::isAtRest (float publishedGainDb) const
+{
+    if (layoutKnob == nullptr || dynamicParameter == nullptr || thresholdParameter == nullptr)
+        return true;
+
+    if (thresholdDrag || (knob != nullptr && isDynamic() && knob->isMouseOver (true)))
+        return false;
+
+    return shownCut.holdsOnTheWayTo (cut, cutFor (isDynamic() ? publishedGainDb : 0.0f), maximumCutDb);
 }
 
 void DynamicBand::handleThresholdGesture (bool active, juce::Component& faceplate)

@@ -36,6 +36,11 @@ struct DynamicBand
         repaints on the faceplate only what changed. */
     void update (float publishedGainDb, float detectorLevelDb, juce::Component& faceplate);
 
+    /** True when no further tick would change what the band shows while the published gain change,
+        the switch and the threshold stay as they are: its ring has arrived, no THRESH drag runs, and
+        the pointer is not over the knob of a dynamic band, where Option may be pressed at any moment. */
+    bool isAtRest (float publishedGainDb) const;
+
     /** A THRESH drag on the knob starts (true) or ends (false). */
     void handleThresholdGesture (bool active, juce::Component& faceplate);
 

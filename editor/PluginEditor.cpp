@@ -16,6 +16,9 @@ const juce::Colour groundColour { 0xff1c262e };
 const juce::String serialNumber { "QJV00072" };
 constexpr int tooltipDelayMs = 700;
 constexpr int editorTickMs = 33;
+// While nothing the tick drives moves, it only looks for a change: the first one is drawn at most
+// this late, and moves from there as at the fast tick.
+constexpr int restingTickMs = 100;
 // Asking whether the editor shows costs a round trip to the window system, more than an idle tick
 // itself: it is asked seldom while the editor shows, and more often while it waits to show again.
 constexpr int watchWhileShowingMs = 500;
@@ -164,6 +167,7 @@ void DruskStripAudioProcessorEditor::addDynamicBands()
             { showDynamicMenu (bandIndex); };
             knob->onCommandClick = [this, i]
             { dynamicBands[i].toggleDynamic(); };
+            knob->addMouseListener (this, false);
             band.knob = knob.get();
         }
     }
@@ -285,7 +289,7 @@ void DruskStripAudioProcessorEditor::lightPanelFromMasterBypass()
 {
     masterBypassValue = processorRef.apvts.getRawParameterValue (idOf (Param::masterBypass));
     // A new editor shows the light as it is, without fading in.
-    panelLight = masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
+    panelLight = panelLightTarget();
     shareLightWithLamps();
 }
 
@@ -311,6 +315,38 @@ void DruskStripAudioProcessorEditor::timerCallback()
         meterSourceButton->followSource();
 
     updatePanelLight();
+
+    const auto interval = isAtRest() ? restingTickMs : editorTickMs;
+
+    if (isTimerRunning() && getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+bool DruskStripAudioProcessorEditor::isAtRest()
+{
+    const auto meters = processorRef.meterView();
+
+    for (const auto& ring : rings)
+        if (! ring.isAtRest (meters, panelLight))
+            return false;
+
+    for (size_t i = 0; i < dynamicBands.size(); ++i)
+        if (! dynamicBands[i].isAtRest (meters.dynamicBandGain[i].load (std::memory_order_relaxed)))
+            return false;
+
+    return brannoval::approximatelyEqual (panelLight, panelLightTarget());
+}
+
+void DruskStripAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    // Pressed over a resting pointer, Option reaches no window: only the tick asks for it.
+    tickClosely();
+}
+
+void DruskStripAudioProcessorEditor::tickClosely()
+{
+    if (isTimerRunning() && getTimerInterval() != editorTickMs)
+        startTimer (editorTickMs);
 }
 
 void DruskStripAudioProcessorEditor::followShowing()
@@ -338,9 +374,14 @@ void DruskStripAudioProcessorEditor::setMetersTicking (bool shouldTick)
             meter->setTicking (shouldTick);
 }
 
+float DruskStripAudioProcessorEditor::panelLightTarget() const
+{
+    return masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
+}
+
 void DruskStripAudioProcessorEditor::updatePanelLight()
 {
-    const auto target = masterBypassValue != nullptr && masterBypassValue->load() >= 0.5f ? 0.0f : 1.0f;
+    const auto target = panelLightTarget();
 
     if (brannoval::approximatelyEqual (panelLight, target))
         return;

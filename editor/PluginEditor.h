@@ -31,9 +31,17 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The 33 ms tick: the two reduction rings, the four dynamic bands, the meter source lamp, then the
-        panel light. It and the meters' timers rest while the editor is not showing. */
+    /** The editor's tick: the two reduction rings, the four dynamic bands, the meter source lamp, then
+        the panel light. Every 33 ms while anything it drives moves or the pointer rests on a dynamic
+        band's knob; while nothing does, ten times a second, until the first change brings it back to
+        33 ms. It and the meters' timers stop while the editor is not showing. */
     void timerCallback() override;
+
+    /** The tick's interval in milliseconds, 0 while it is stopped. */
+    int tickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+
+    /** The pointer came onto a dynamic band's knob: Option is looked for at every tick from now on. */
+    void mouseEnter (const juce::MouseEvent& e) override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */
     void updateDynamicBand (int bandIndex);
@@ -76,8 +84,11 @@ private:
     void addReductionRings();
     void paintReductionRings (juce::Graphics& g);
     void lightPanelFromMasterBypass();
+    float panelLightTarget() const;
     void updatePanelLight();
     void shareLightWithLamps();
+    bool isAtRest();
+    void tickClosely();
     void followShowing();
     void setMetersTicking (bool shouldTick);
 

@@ -33,14 +33,19 @@ float ReductionRing::publishedReductionDb (const MeterView& meters) const
     return (inverted ? meters.limiterGainReduction : meters.compressorGainReduction).load (std::memory_order_relaxed);
 }
 
+float ReductionRing::targetDb (const MeterView& meters, float panelLight) const
+{
+    const auto reduction = publishedReductionDb (meters);
+    return isOn() && std::isfinite (reduction) ? juce::jmin (juce::jmax (reduction, 0.0f), maxDb) * panelLight : 0.0f;
+}
+
 juce::Rectangle<int> ReductionRing::update (const MeterView& meters, float panelLight, juce::Rectangle<int> faceplateBounds)
 {
     if (layoutKnob == nullptr || enableParameter == nullptr)
         return {};
 
     const auto on = isOn();
-    const auto reduction = publishedReductionDb (meters);
-    const auto target = on && std::isfinite (reduction) ? juce::jmin (juce::jmax (reduction, 0.0f), maxDb) * panelLight : 0.0f;
+    const auto target = targetDb (meters, panelLight);
 
     smoothed += (target - smoothed) * (1.0f - std::exp (target > smoothed ? riseExponent : fallExponent));
 
@@ -50,6 +55,14 @@ juce::Rectangle<int> ReductionRing::update (const MeterView& meters, float panel
     active = on;
     shown.db = smoothed;
     return KnobRing::ringSquare (*layoutKnob).getIntersection (faceplateBounds.withZeroOrigin());
+}
+
+bool ReductionRing::isAtRest (const MeterView& meters, float panelLight) const
+{
+    if (layoutKnob == nullptr || enableParameter == nullptr)
+        return true;
+
+    return isOn() == active && shown.holdsOnTheWayTo (smoothed, targetDb (meters, panelLight), maxDb);
 }
 
 void ReductionRing::paint (juce::Graphics& g, const KnobRing::Ground* ground) const
@@ -71,6 +84,16 @@ bool ShownReduction::follow (float followedDb, float fullDb)
 
     db = followedDb;
     return true;
+}
+
+bool ShownReduction::holdsOnTheWayTo (float followedDb, float targetDb, float fullDb) const
+{
+    // The follower moves from where it is toward the target and never beyond it, so it stays within
+    // the span of the two: when both ends lie within a step of what is shown, on the same side of the
+    // arc's first visible fraction, so does every value on the way.
+    const auto staysWithinStep = std::abs (followedDb - db) <= repaintThresholdDb && std::abs (targetDb - db) <= repaintThresholdDb;
+    const auto arc = showsArc (db / fullDb);
+    return staysWithinStep && showsArc (followedDb / fullDb) == arc && showsArc (targetDb / fullDb) == arc;
 }
 
 juce::Rectangle<int> ringSquare (const FaceplateLayout::Knob& knob)

@@ -28,6 +28,10 @@ struct ShownReduction
     /** Takes `followedDb` as shown and returns true when it differs visibly from what is shown: by
         more than the smallest step worth a repaint, or because the arc appears or disappears. */
     bool follow (float followedDb, float fullDb);
+
+    /** True when a value at `followedDb` heading for `targetDb` will never differ visibly from what
+        is shown: no tick of the follower would draw anything until the target moves. */
+    bool holdsOnTheWayTo (float followedDb, float targetDb, float fullDb) const;
 };
 } // namespace KnobRing
 
@@ -51,9 +55,17 @@ struct ReductionRing
     /** The reduction published for this ring, in dB. */
     float publishedReductionDb (const MeterView& meters) const;
 
+    /** Where the ring is heading, in dB: the published reduction, capped and scaled by the panel
+        light, while the ring is on; 0 while it is off. */
+    float targetDb (const MeterView& meters, float panelLight) const;
+
     /** One editor tick: follows the published reduction, scaled by the panel light, and returns the
         part of the faceplate (whose size is given) to repaint, empty when nothing visible changed. */
     juce::Rectangle<int> update (const MeterView& meters, float panelLight, juce::Rectangle<int> faceplateBounds);
+
+    /** True when no further tick would change what the ring shows while the published reduction,
+        the panel light and the switch stay as they are. */
+    bool isAtRest (const MeterView& meters, float panelLight) const;
 
     /** The track and, when there is reduction to show, the arc; nothing while the ring is off. Given
         the ground, the track comes from an image kept with the ground under it. */

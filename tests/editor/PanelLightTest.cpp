@@ -1,3 +1,4 @@
+#include "editor/FaceplateKnob.h"
 #include "editor/GainReductionMeter.h"
 #include "editor/InButton.h"
 #include "editor/MeterSourceButton.h"
@@ -300,6 +301,31 @@ TEST_F (Rings, TheArcGrowsBackFromTheEndOfThePrintedSweep)
 
 namespace
 {
+constexpr int fastTickMs = 33;
+constexpr int restingTickMs = 100;
+
+/** What the editor's tick shows: the rings under the widgets, the panel light handed out and the
+    scale each knob shows. */
+struct Shown
+{
+    juce::Image underlay;
+    std::vector<float> lights;
+    std::vector<int> scales;
+
+    bool operator== (const Shown& other) const
+    {
+        if (lights != other.lights || scales != other.scales)
+            return false;
+
+        for (int y = 0; y < underlay.getHeight(); ++y)
+            for (int x = 0; x < underlay.getWidth(); ++x)
+                if (underlay.getPixelAt (x, y) != other.underlay.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+};
+
 class EditorTick : public testing::Test
 {
 protected:
@@ -353,6 +379,16 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             editor->timerCallback();
+    }
+
+    Shown shown()
+    {
+        std::vector<int> scales;
+
+        for (auto* knob : widgets<FaceplateKnob>())
+            scales.push_back (knob->shownMode);
+
+        return { underlay(), lights(), scales };
     }
 };
 } // namespace
@@ -466,6 +502,101 @@ TEST_F (EditorTick, BypassFadesTheRingsWithTheLight)
     EXPECT_TRUE (showsAnything (image, onRing (threshold, 0.0f))) << "the ring itself is still on";
 }
 
+TEST_F (EditorTick, RestsWhileNothingItDrivesMovesAndTicksFastFromTheFirstChangeUntilAllHasArrived)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void (DruskStripAudioProcessor&)> prepare, apply;
+        bool moves;
+    } cases[] {
+        { "the compressor reduces", [] (auto&) {}, [] (auto& p)
+          { p.compressorGainReduction = 5.0f; },
+          true },
+        { "the compressor lets go", [] (auto& p)
+          { p.compressorGainReduction = 5.0f; },
+          [] (auto& p)
+          { p.compressorGainReduction = 0.0f; },
+          true },
+        // Shown at once, with nothing to move on to.
+        { "LIMIT turned down: its ring comes on", [] (auto&) {}, [] (auto& p)
+          { setParameter (p, "limit", 0.5f); },
+          false },
+        { "the limiter reduces", [] (auto& p)
+          { setParameter (p, "limit", 0.5f); },
+          [] (auto& p)
+          { p.limiterGainReduction = 3.0f; },
+          true },
+        { "a band made dynamic", [] (auto&) {}, [] (auto& p)
+          { setParameter (p, "highMidDynamic", 1.0f); },
+          false },
+        { "a dynamic band cuts", [] (auto& p)
+          { setParameter (p, "lowDynamic", 1.0f); },
+          [] (auto& p)
+          { p.dynamicBandGain[0] = -6.0f; },
+          true },
+        { "bypassed", [] (auto&) {}, [] (auto& p)
+          { setParameter (p, "masterBypass", 1.0f); },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        processor.compressorGainReduction = 0.0f;
+        processor.limiterGainReduction = 0.0f;
+        processor.dynamicBandGain[0] = 0.0f;
+
+        for (const auto* id : { "limit", "masterBypass", "lowDynamic", "highMidDynamic" })
+            setParameter (processor, id, std::string (id) == "limit" ? 1.0f : 0.0f);
+
+        c.prepare (processor);
+        tick (200);
+        ASSERT_EQ (editor->tickIntervalMs(), restingTickMs) << "nothing moves: it looks ten times a second";
+
+        const auto before = shown();
+        tick (3);
+        EXPECT_TRUE (shown() == before) << "resting ticks draw nothing";
+        EXPECT_EQ (editor->tickIntervalMs(), restingTickMs);
+
+        // The first tick after the change draws it and, when it goes on moving, ticks fast from there.
+        c.apply (processor);
+        tick (1);
+        EXPECT_FALSE (shown() == before) << "drawn at the first tick";
+        EXPECT_EQ (editor->tickIntervalMs(), c.moves ? fastTickMs : restingTickMs);
+
+        auto ticks = 1;
+
+        while (editor->tickIntervalMs() == fastTickMs && ticks < 200)
+        {
+            tick (1);
+            ++ticks;
+        }
+
+        EXPECT_EQ (editor->tickIntervalMs(), restingTickMs) << "rests again once everything has arrived, after " << ticks << " ticks";
+        const auto arrived = shown();
+        tick (3);
+        EXPECT_TRUE (shown() == arrived) << "nothing moved on after it came to rest";
+    }
+}
+
+TEST_F (EditorTick, AFadeFromRestMovesAtTheFastTickStepByStepAsBefore)
+{
+    tick (5);
+    ASSERT_EQ (editor->tickIntervalMs(), restingTickMs);
+
+    setParameter (processor, "masterBypass", 1.0f);
+    auto expected = 1.0f;
+
+    for (int i = 1; i <= 13; ++i)
+    {
+        tick (1);
+        expected *= 0.7f;
+        expectLight (i < 13 ? expected : 0.0f, "fading out, tick " + std::to_string (i));
+        EXPECT_EQ (editor->tickIntervalMs(), i < 13 ? fastTickMs : restingTickMs) << "tick " << i;
+    }
+}
+
 namespace
 {
 /** A window that shows the editor and then stops showing it, as a user's minimising or a host's hiding does. */
@@ -548,4 +679,90 @@ TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItSho
                                           5000))
             << "meters and rings go on once the editor shows again";
     }
+}
+
+TEST (EditorTimers, OnScreenTheTickRestsAndThePointerOnADynamicBandsKnobKeepsItLookingForOption)
+{
+    guiTests::tolerateBareXServer();
+    const auto layout = embeddedLayout();
+    const auto& threshold = knobFor (layout, "compressorThreshold");
+    DruskStripAudioProcessor processor;
+    processor.sharedUpdateCheck->check.reset();
+    std::unique_ptr<juce::AudioProcessorEditor> created { processor.createEditor() };
+    auto& editor = dynamic_cast<DruskStripAudioProcessorEditor&> (*created);
+    editor.setTopLeftPosition (0, 0);
+    ASSERT_TRUE (guiTests::showOnScreen (editor));
+    auto& faceplate = guiTests::faceplateOf (editor);
+    const auto away = editor.getScreenBounds().getBottomRight().translated (100, 100);
+    ASSERT_TRUE (guiTests::movePointerTo (away));
+
+    const auto tickIs = [&editor] (int intervalMs)
+    {
+        return guiTests::pumpUntil ([&]
+                                    { return editor.tickIntervalMs() == intervalMs; },
+                                    5000);
+    };
+    const auto thresholdArc = [&faceplate, &threshold]
+    {
+        juce::Image image (juce::Image::ARGB, 1600, 720, true);
+        juce::Graphics g (image);
+        faceplate.underlay (g);
+        return showsArc (image, onRing (threshold, 100.0f));
+    };
+
+    EXPECT_TRUE (tickIs (restingTickMs)) << "nothing moves: the tick rests";
+
+    // The resting tick still sees the compressor start, and the ring moves at the fast tick from there.
+    processor.compressorGainReduction = 5.0f;
+    EXPECT_TRUE (guiTests::pumpUntil (thresholdArc, 5000));
+    EXPECT_TRUE (tickIs (restingTickMs)) << "the ring has arrived";
+
+    FaceplateKnob* lowGain = nullptr;
+
+    for (auto* knob : guiTests::childrenOfType<FaceplateKnob> (faceplate))
+        if (knob->getName() == "lowGain")
+            lowGain = knob;
+
+    ASSERT_NE (lowGain, nullptr);
+    const auto overLowGain = [lowGain]
+    {
+        return guiTests::movePointerTo (lowGain->localPointToGlobal (lowGain->layoutKnob.centre - lowGain->getPosition().toFloat()).roundToInt()) && guiTests::pumpUntil ([lowGain]
+                                                                                                                                                                          { return lowGain->isMouseOver (true); },
+                                                                                                                                                                          5000);
+    };
+
+    // Over a static band's knob Option changes nothing, so nothing needs looking for.
+    ASSERT_TRUE (overLowGain());
+    guiTests::pumpMessages (300);
+    EXPECT_EQ (editor.tickIntervalMs(), restingTickMs);
+
+    ASSERT_TRUE (guiTests::movePointerTo (away));
+    setParameter (processor, "lowDynamic", 1.0f);
+    EXPECT_TRUE (guiTests::pumpUntil ([lowGain]
+                                      { return lowGain->shownMode == 1; },
+                                      5000));
+    EXPECT_TRUE (tickIs (restingTickMs));
+
+    // The pointer's arrival on a dynamic band's knob brings the fast tick at once, and the tick sees
+    // Option pressed over the resting pointer, which reaches no window.
+    ASSERT_TRUE (overLowGain());
+    EXPECT_EQ (editor.tickIntervalMs(), fastTickMs);
+    {
+        const guiTests::HeldKey alt (guiTests::HeldKey::leftAlt);
+        ASSERT_TRUE (alt.isHeld());
+        EXPECT_TRUE (guiTests::pumpUntil ([lowGain]
+                                          { return lowGain->shownMode == -1; },
+                                          5000))
+            << "the gain scale shows while Option is held";
+        guiTests::pumpMessages (300);
+        EXPECT_EQ (editor.tickIntervalMs(), fastTickMs) << "it keeps looking while the pointer stays";
+    }
+    EXPECT_TRUE (guiTests::pumpUntil ([lowGain]
+                                      { return lowGain->shownMode == 1; },
+                                      5000));
+
+    ASSERT_TRUE (guiTests::movePointerTo (away));
+    EXPECT_TRUE (tickIs (restingTickMs)) << "the pointer gone, the tick rests again";
+
+    editor.removeFromDesktop();
 }
