@@ -40,7 +40,8 @@ public:
     /** The tick's interval in milliseconds, 0 while it is stopped. */
     int tickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
-    /** The pointer came onto a dynamic band's knob: Option is looked for at every tick from now on. */
+    /** The pointer came onto an EQ gain knob: while its band is dynamic, the tick looks for Option at
+        every 33 ms from now on, as long as the pointer stays. */
     void mouseEnter (const juce::MouseEvent& e) override;
 
     /** The editor tick's step for dynamic band 0..3 (low to high). */
