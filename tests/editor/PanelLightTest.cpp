@@ -733,8 +733,7 @@ TEST (EditorTimers, OnScreenTheTickRestsAndThePointerOnADynamicBandsKnobKeepsItL
 
     // Over a static band's knob Option changes nothing, so nothing needs looking for.
     ASSERT_TRUE (overLowGain());
-    guiTests::pumpMessages (300);
-    EXPECT_EQ (editor.tickIntervalMs(), restingTickMs);
+    EXPECT_TRUE (tickIs (restingTickMs)) << "the pointer stays on a static band's knob";
 
     ASSERT_TRUE (guiTests::movePointerTo (away));
     setParameter (processor, "lowDynamic", 1.0f);
