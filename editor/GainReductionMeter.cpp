@@ -134,8 +134,15 @@ GainReductionMeter::~GainReductionMeter() = default;
 void GainReductionMeter::timerCallback()
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
-    auto dtSeconds = juce::jlimit (0.0, longestTickSeconds, (now - lastTime) * 0.001);
+    const auto elapsedSeconds = (now - lastTime) * 0.001;
     lastTime = now;
+    tick (elapsedSeconds);
+}
+
+void GainReductionMeter::tick (double elapsedSeconds)
+{
+    // A stalled message thread does not throw the needles across the dial.
+    auto dtSeconds = juce::jlimit (0.0, longestTickSeconds, elapsedSeconds);
 
     // Only a tick that finds nothing new to draw lets the meter idle.
     const auto nothingNew = showsTheLatest();

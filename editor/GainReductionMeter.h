@@ -24,9 +24,13 @@ public:
     GainReductionMeter (MeterView published, std::atomic<int>& scaleSetting, const FaceplateLayout::Meter& meterRecord);
     ~GainReductionMeter() override;
 
-    /** Every 16 ms while anything it shows moves; while nothing does, ten times a second, until the
-        first change brings it back to 16 ms. */
+    /** Measures the time since the last tick and hands it to `tick`. */
     void timerCallback() override;
+
+    /** One tick, `elapsedSeconds` after the last: moves the needles over that time (a quarter second
+        at most). A running timer ticks every 16 ms while anything the meter shows moves; while nothing
+        does, ten times a second, until the first change brings it back to 16 ms. */
+    void tick (double elapsedSeconds);
 
     /** Starts the timer, or stops it while nobody can see the meter. Started again, the needles go on
         from where they were drawn. */

@@ -39,6 +39,9 @@ void DruskStripAudioProcessor::processEqSection (float* const* channels, int num
         if (dynamic[b])
         {
             updatedPerSample[b] = true;
+            // The detector takes the band's Q from its design, which a band prepared, cleared or
+            // restarted from silence has yet to make: it is made first, with nothing advanced.
+            band.update (0);
             band.detector.followBand (band.frequency.getCurrentValue(), band.getEffectiveQ());
         }
         else

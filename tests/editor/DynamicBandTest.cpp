@@ -10,9 +10,6 @@ using namespace knobTests;
 
 namespace
 {
-// How long the message loop may take to deliver a menu's result or the pointer's arrival.
-constexpr int settleTimeoutMs = 2000;
-
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
@@ -94,7 +91,7 @@ protected:
         juce::PopupMenu::dismissAllActiveMenus();
         pumpUntil ([]
                    { return juce::Desktop::getInstance().getNumComponents() == 0; },
-                   settleTimeoutMs);
+                   guiTests::hangGuardMs);
         EditorWithKnobs::TearDown();
     }
 };
@@ -216,7 +213,7 @@ TEST_F (DynamicBandInEditor, ChoosingMakeBandDynamicInTheKnobMenuSwitchesTheBand
     ASSERT_TRUE (items[0]->getActions().invoke (juce::AccessibilityActionType::press));
     pumpUntil ([this]
                { return normalised ("lowDynamic") > 0.5f; },
-               settleTimeoutMs);
+               guiTests::hangGuardMs);
     EXPECT_FLOAT_EQ (normalised ("lowDynamic"), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
@@ -238,7 +235,7 @@ TEST_F (DynamicBandInEditor, DismissingTheMenuChangesNothing)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpUntil ([]
                { return openMenuItems().empty(); },
-               settleTimeoutMs);
+               guiTests::hangGuardMs);
     tick();
 
     EXPECT_TRUE (openMenuItems().empty());
@@ -262,7 +259,7 @@ TEST_F (DynamicBandInEditor, TheMenuClosesWithTheEditor)
     editor.reset();
     EXPECT_TRUE (pumpUntil ([]
                             { return openMenuItems().empty(); },
-                            settleTimeoutMs));
+                            guiTests::hangGuardMs));
     EXPECT_FLOAT_EQ (normalised ("lowMidDynamic"), 0.0f);
     hostWindow.removeFromDesktop();
 }
@@ -449,7 +446,7 @@ TEST_F (DynamicBandInEditor, OptionOverADynamicKnobShowsTheGainScaleExceptDuring
     ASSERT_TRUE (movePointerTo (k.localPointToGlobal (capCentre (k)).roundToInt()));
     pumpUntil ([&k]
                { return k.isMouseOver (true); },
-               settleTimeoutMs);
+               guiTests::hangGuardMs);
     ASSERT_TRUE (k.isMouseOver (true));
 
     struct Option
@@ -544,7 +541,7 @@ TEST_F (DynamicBandInEditor, ValuePopupNamesTheValueTheKnobSetsAndPointsAt)
         movePointerTo (k.localPointToGlobal (cap).roundToInt());
         pumpUntil ([this]
                    { return shownValuePopup (faceplate()) != nullptr; },
-                   settleTimeoutMs);
+                   guiTests::hangGuardMs);
         tick();
     };
 
@@ -617,7 +614,7 @@ TEST_F (DynamicBandInEditor, ValuePopupNamesTheValueTheKnobSetsAndPointsAt)
         movePointerTo ({ 1910, 1070 });
         EXPECT_TRUE (pumpUntil ([this]
                                 { return shownValuePopup (faceplate()) == nullptr; },
-                                settleTimeoutMs));
+                                guiTests::hangGuardMs));
     }
 
     editor->removeFromDesktop();

@@ -17,7 +17,6 @@ namespace editorOnScreen
 {
 inline constexpr float layoutWidth = 1600.0f;
 inline constexpr float designHeight = 774.0f;
-inline constexpr int settleTimeoutMs = 2000;
 
 /** The menu windows open on the desktop, in the order they opened. */
 inline std::vector<juce::Component*> openMenus()
@@ -53,7 +52,7 @@ public:
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         guiTests::pumpUntil ([]
                              { return openMenus().empty() && openAlert() == nullptr; },
-                             settleTimeoutMs);
+                             guiTests::hangGuardMs);
     }
 
     EditorAtSize (const EditorAtSize&) = delete;

@@ -108,7 +108,7 @@ TEST_F (FaceplatePopups, MenusAreDrawnInThePaletteAndTypefaceAtTheWindowsScale)
             c.open (open);
             ASSERT_TRUE (pumpUntil ([]
                                     { return ! openMenus().empty(); },
-                                    settleTimeoutMs));
+                                    guiTests::hangGuardMs));
 
             auto& menu = *openMenus().front();
             auto& lookAndFeel = menu.getLookAndFeel();
@@ -151,7 +151,7 @@ TEST_F (FaceplatePopups, AlertsAreDrawnInThePaletteAndTypefaceWithTheirIconInsid
             c.open (open.bar());
             ASSERT_TRUE (pumpUntil ([]
                                     { return openAlert() != nullptr; },
-                                    settleTimeoutMs));
+                                    guiTests::hangGuardMs));
 
             auto& alert = *openAlert();
             auto& lookAndFeel = alert.getLookAndFeel();
@@ -181,7 +181,7 @@ TEST_F (FaceplatePopups, TheNameFieldIsABoxedFieldInTheTypeface)
     open.bar().saveAs();
     ASSERT_TRUE (pumpUntil ([]
                             { return openAlert() != nullptr; },
-                            settleTimeoutMs));
+                            guiTests::hangGuardMs));
 
     auto& alert = *openAlert();
     auto* field = alert.getTextEditor ("name");
@@ -208,7 +208,7 @@ TEST_F (FaceplatePopups, AnAlertLeftOpenWhenTheEditorClosesIsStillDrawnAndClosed
     open->bar().confirmDelete ({ "Mine", -1, {}, "User" });
     ASSERT_TRUE (pumpUntil ([]
                             { return openAlert() != nullptr; },
-                            settleTimeoutMs));
+                            guiTests::hangGuardMs));
 
     open->editor = nullptr;
     pumpMessages();
@@ -224,5 +224,5 @@ TEST_F (FaceplatePopups, AnAlertLeftOpenWhenTheEditorClosesIsStillDrawnAndClosed
 
     EXPECT_TRUE (pumpUntil ([]
                             { return openAlert() == nullptr; },
-                            settleTimeoutMs));
+                            guiTests::hangGuardMs));
 }

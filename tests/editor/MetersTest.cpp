@@ -15,7 +15,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <thread>
 
 namespace
 {
@@ -579,32 +578,33 @@ TEST_F (Meters, RepaintsOnlyWhenWhatItShowsChanges)
     EXPECT_NEAR (output.needleValue(), before - 20.0f * 0.016f, 1.0e-4f);
 }
 
-TEST_F (Meters, TimerTickMeasuresItsOwnIntervalAndTakesAtMostAQuarterSecond)
+TEST_F (Meters, TickMovesTheNeedlesOverTheTimeSinceTheLastTickButAtMostAQuarterSecond)
 {
-    // The clock is read around the ticks, never between them, so the meter's own interval lies inside
-    // what the test measures however late the machine runs the ticks.
-    const auto secondsSince = [] (double startMs)
-    { return static_cast<float> ((juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001); };
-
     processor.outputMeterMode = dbfs;
     processor.outputPeak = 1.0f;
-    output.timerCallback();
+    output.tick (0.016);
     ASSERT_FLOAT_EQ (output.needleValue(), 0.0f);
     processor.outputPeak = 0.0f;
 
-    // A stalled message thread does not throw the needle further than a quarter second's fall.
-    std::this_thread::sleep_for (std::chrono::milliseconds (400));
-    const auto beforeTicks = juce::Time::getMillisecondCounterHiRes();
-    output.timerCallback();
-    EXPECT_FLOAT_EQ (output.needleValue(), -5.0f);
+    // The needle falls 20 dB a second from full scale.
+    const struct
+    {
+        const char* tick;
+        double elapsedSeconds;
+        float needle;
+    } ticks[] {
+        { "after a stalled message thread: only a quarter second's fall", 0.4, -5.0f },
+        { "a tenth of a second later", 0.1, -7.0f },
+        { "one frame later", 0.016, -7.32f },
+        { "at once", 0.0, -7.32f },
+        { "from a clock that went back", -1.0, -7.32f },
+    };
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    output.timerCallback();
-    const auto atMostSeconds = juce::jmin (secondsSince (beforeTicks), 0.25f);
-    const auto fallen = -5.0f - output.needleValue();
-    const auto rounding = 1.0e-5f;
-    EXPECT_GE (fallen, 20.0f * 0.1f - rounding);
-    EXPECT_LE (fallen, 20.0f * atMostSeconds + rounding);
+    for (const auto& t : ticks)
+    {
+        output.tick (t.elapsedSeconds);
+        EXPECT_NEAR (output.needleValue(), t.needle, 1.0e-4f) << t.tick;
+    }
 }
 
 TEST_F (Meters, ClickOnTheOutputMeterSwitchesVuAndDbfs)
@@ -1024,8 +1024,8 @@ TEST (MeterView, EachNeedleShowsItsOwnValueFromAViewSetByHand)
 
 namespace
 {
-/** A meter fed by hand whose timer runs, beside a twin that is only ever stepped by 16 ms. No message
-    loop turns here, so only the test's own calls tick either. */
+/** A meter fed by hand whose timer runs, beside a twin that is only ever advanced. No message loop
+    turns here, so only the test's own ticks, with the times it gives them, move either. */
 struct IdlingMeter
 {
     IdlingMeter (const FaceplateLayout::Meter& record, int mode, int source)
@@ -1039,7 +1039,14 @@ struct IdlingMeter
         meter->setCachedComponentImage (repaints = new RepaintCounter());
     }
 
-    /** Both meters come to rest on the published values; then the meter's timer ticks once. */
+    /** The meter ticks `elapsedSeconds` after its last tick; the twin moves as far. */
+    void tick (double elapsedSeconds)
+    {
+        meter->tick (elapsedSeconds);
+        twin->advance (static_cast<float> (elapsedSeconds));
+    }
+
+    /** Both meters come to rest on the published values; then the meter ticks once. */
     void settle()
     {
         for (int tick = 0; tick < 400; ++tick)
@@ -1048,7 +1055,7 @@ struct IdlingMeter
             twin->advance (0.016f);
         }
 
-        meter->timerCallback();
+        tick (0.016);
     }
 
     HandSetMeters published;
@@ -1097,15 +1104,15 @@ TEST (MeterTimer, TicksSlowlyWhileNothingItShowsMovesAndFastAgainAtTheFirstChang
         EXPECT_EQ (meter.getTimerInterval(), 100) << "nothing moves: it looks ten times a second";
 
         idling.repaints->count = 0;
-        meter.timerCallback();
-        meter.timerCallback();
+        idling.tick (0.1);
+        idling.tick (0.1);
         EXPECT_EQ (idling.repaints->count, 0);
         EXPECT_EQ (meter.getTimerInterval(), 100);
 
         // The first change shows at the next tick, the needles moving as one 16 ms step moves them,
         // however long the slow tick was; from there the meter ticks every 16 ms again.
         c.apply (idling.published);
-        meter.timerCallback();
+        meter.tick (0.1);
         idling.twin->advance (0.016f);
         EXPECT_GT (idling.repaints->count, 0);
         EXPECT_EQ (meter.getTimerInterval(), 16);
@@ -1130,13 +1137,12 @@ TEST (MeterTimer, KeepsTickingFastWhileANeedleIsStillOnItsWay)
 
     for (int tick = 0; tick < 100; ++tick)
     {
-        meter.advance (0.016f);
-        meter.timerCallback();
+        meter.tick (0.016);
         ASSERT_EQ (meter.getTimerInterval(), 16) << "still falling at tick " << tick << ", at " << meter.needleValue() << " dBFS";
     }
 
     // A timer stopped from outside stays stopped, whatever its ticks find.
     meter.stopTimer();
-    meter.timerCallback();
+    meter.tick (0.016);
     EXPECT_FALSE (meter.isTimerRunning());
 }

@@ -658,13 +658,12 @@ TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItSho
             return showsArc (image, onRing (threshold, 100.0f));
         };
 
-        guiTests::pumpMessages (100);
-        EXPECT_TRUE (metersTick());
+        EXPECT_TRUE (guiTests::pumpUntil (metersTick, guiTests::hangGuardMs)) << "the meters tick while the editor shows";
 
         c.conceal (*editor, true);
         EXPECT_TRUE (guiTests::pumpUntil ([&]
                                           { return ! metersTick(); },
-                                          5000))
+                                          guiTests::hangGuardMs))
             << "the meters stop ticking once the editor no longer shows";
 
         // Nobody sees the rings: they stay as they were.
@@ -676,7 +675,7 @@ TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItSho
         c.conceal (*editor, false);
         EXPECT_TRUE (guiTests::pumpUntil ([&]
                                           { return metersTick() && thresholdArc(); },
-                                          5000))
+                                          guiTests::hangGuardMs))
             << "meters and rings go on once the editor shows again";
     }
 }

@@ -1,3 +1,4 @@
+#include "editor/GainReductionMeter.h"
 #include "editor/PluginEditor.h"
 #include "editor/UpdateCheck.h"
 #include "editor/WindowSize.h"
@@ -179,25 +180,38 @@ TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
         return differingArea (screen->freshPaint(), direct.convertedToFormat (juce::Image::RGB), 4);
     };
 
-    // The two editors animate on their own timers, which a busy machine may delay: the picture is
-    // compared once both have had the time to come to rest.
-    const auto compare = [&]
-    {
-        for (int waitedMs = 0; waitedMs < 5000 && ! differing().isEmpty(); waitedMs += 100)
-            run (100);
-
-        EXPECT_TRUE (differing().isEmpty()) << "differs in " << differing().toString();
-    };
-
     {
         SCOPED_TRACE ("as opened");
-        compare();
+        EXPECT_TRUE (differing().isEmpty()) << "differs in " << differing().toString();
     }
+
+    const auto asOpened = screen->freshPaint();
+    showEveryRing (processor);
+    showEveryRing (offScreenProcessor);
+
+    // An editor that no window shows stops its timers, so both are ticked by hand until everything
+    // they show has come to rest, where the ticks the shown editor's own timers add move nothing.
+    for (auto* strip : { editor.get(), offScreen.get() })
+    {
+        auto& typed = dynamic_cast<DruskStripAudioProcessorEditor&> (*strip);
+        const auto meters = guiTests::childrenOfType<GainReductionMeter> (guiTests::faceplateOf (typed));
+        ASSERT_EQ (meters.size(), 2u);
+
+        for (int tick = 0; tick < 1000; ++tick)
+        {
+            typed.timerCallback();
+
+            for (auto* meter : meters)
+                meter->tick (0.016);
+        }
+    }
+
+    run (100);
 
     {
         SCOPED_TRACE ("every ring shown");
-        showEveryRing (processor);
-        showEveryRing (offScreenProcessor);
-        compare();
+        const auto rings = differingArea (asOpened, screen->freshPaint(), 4);
+        EXPECT_GT (rings.getWidth(), editor->getWidth() / 2) << "the rings and needles show, across the panel: " << rings.toString();
+        EXPECT_TRUE (differing().isEmpty()) << "differs in " << differing().toString();
     }
 }

@@ -62,7 +62,7 @@ std::optional<Sample> menuRowSample (const juce::String& text, juce::Colour text
 {
     if (! pumpUntil ([&text]
                      { return menuRow (text) != nullptr; },
-                     settleTimeoutMs))
+                     guiTests::hangGuardMs))
         return std::nullopt;
 
     auto* row = menuRow (text);
@@ -88,7 +88,7 @@ juce::AlertWindow* openNameDialog (EditorAtSize& open)
     open.bar().saveAs();
     pumpUntil ([]
                { return openAlert() != nullptr; },
-               settleTimeoutMs);
+               guiTests::hangGuardMs);
     return openAlert();
 }
 

@@ -18,10 +18,9 @@ using namespace guiTests;
 constexpr juce::int64 hourMs = 60 * 60 * 1000;
 constexpr juce::int64 dayMs = 24 * hourMs;
 
-// Hang guards for what waits on the update thread or a timer. That thread runs at the lowest
-// priority, so on a fully loaded machine it waits seconds for its turn; none of these bounds is a
-// speed test.
-constexpr int hangGuardMs = 30'000;
+// What waits on the update thread is bounded by the hang guard alone: that thread runs at the lowest
+// priority, so on a fully loaded machine it waits seconds for its turn.
+constexpr int noticePollMs = 1000;
 const juce::String product { "Brannoval Channel Strip" };
 
 // A build made with an empty site has no check: its processors hold none.
@@ -91,28 +90,6 @@ protected:
 
     const juce::String savedSiteUrl = UpdateCheck::siteUrl;
 };
-
-/** Runs the message loop until a timer of the notices' poll period, started now, has fired. The
-    framework fires timers in the order they fall due, so every poll already running has had its next
-    turn by then, however late a busy machine runs them. */
-bool runOnePollPeriod()
-{
-    struct OneTick : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            fired = true;
-        }
-
-        bool fired = false;
-    } tick;
-
-    tick.startTimer (1000);
-    return pumpUntil ([&]
-                      { return tick.fired; },
-                      hangGuardMs);
-}
 
 /** A fake xdg-open first on the PATH that only records what it was asked to open. */
 class RecordingBrowser
@@ -797,7 +774,7 @@ TEST_F (UpdateCheckWithServer, ASecondEditorStartsNothingAndItsNoticeShowsTheAns
                             hangGuardMs));
 
     // Polled once a second: both have seen the flag within one poll.
-    ASSERT_TRUE (runOnePollPeriod());
+    ASSERT_TRUE (runOneTimerPeriod (noticePollMs));
     EXPECT_FALSE (notices[0]->isPolling());
     EXPECT_FALSE (notices[1]->isPolling());
     EXPECT_EQ (server.requestedPaths().size(), 1);
@@ -842,7 +819,7 @@ TEST_F (UpdateNoticeTest, StartsTheCheckOnceAndPollsOnceASecondUntilItHasSeenAnU
     EXPECT_TRUE (notice.isPolling()) << "nothing seen yet: it keeps looking";
 
     check.updateAvailable = true;
-    ASSERT_TRUE (runOnePollPeriod());
+    ASSERT_TRUE (runOneTimerPeriod (noticePollMs));
     EXPECT_FALSE (notice.isPolling()) << "seen within one poll";
 
     // Later calls, one each editor tick, neither restart the poll nor hold it off.

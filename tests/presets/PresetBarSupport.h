@@ -16,6 +16,16 @@ using brannoval::presets::PresetManager;
 using guiTests::pumpMessages;
 using guiTests::tolerateBareXServer;
 
+/** How often the bar looks at the preset manager for a name or mark changed behind its back. */
+inline constexpr int barPollMs = 200;
+
+/** Runs the message loop until the bar's poll has had its next turn, however late a busy machine
+    runs it. */
+inline bool waitForBarPoll()
+{
+    return guiTests::runOneTimerPeriod (barPollMs);
+}
+
 /** What an alert built by the framework was asked to show. */
 struct AlertRecord
 {

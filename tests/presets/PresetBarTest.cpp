@@ -237,13 +237,13 @@ TEST_F (PresetBarPainting, PresetsWithoutCategoryShowTheirNameAlone)
 TEST_F (PresetBarPainting, ModifiedMarkFollowsWithinThePoll)
 {
     manager.loadFactory (1);
-    pumpMessages (300);
+    ASSERT_TRUE (waitForBarPoll());
     const auto clean = nameInkOf (*bar);
 
     setParameter ("inputGain", 0.8f);
     EXPECT_NEAR (nameInkOf (*bar).right, clean.right, 0.6f) << "nothing changes before the poll";
 
-    pumpMessages (300);
+    ASSERT_TRUE (waitForBarPoll());
     EXPECT_TRUE (bar->lastModified);
     const auto marked = nameInkOf (*bar);
     const auto markWidth = widthInNameFont ("DRUMS \xc2\xb7 KICK *") - widthInNameFont ("DRUMS \xc2\xb7 KICK");
@@ -251,18 +251,18 @@ TEST_F (PresetBarPainting, ModifiedMarkFollowsWithinThePoll)
     EXPECT_NEAR (clean.left - marked.left, markWidth / 2.0f, 2.0f);
 
     setParameter ("inputGain", processor.apvts.getParameter ("inputGain")->getDefaultValue());
-    pumpMessages (300);
+    ASSERT_TRUE (waitForBarPoll());
     EXPECT_FALSE (bar->lastModified) << "moving it back clears the mark";
     EXPECT_NEAR (nameInkOf (*bar).right, clean.right, 0.6f);
 }
 
 TEST_F (PresetBarPainting, PollPicksUpANameChangedBehindTheBarsBack)
 {
-    pumpMessages (300);
+    ASSERT_TRUE (waitForBarPoll());
     EXPECT_EQ (bar->lastName, "Default");
 
     manager.loadFactory (2); // as a host program change would, without onChange
-    pumpMessages (300);
+    ASSERT_TRUE (waitForBarPoll());
     EXPECT_EQ (bar->lastName, "Snare");
     EXPECT_FALSE (bar->lastModified);
 }

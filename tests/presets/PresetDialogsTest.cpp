@@ -305,7 +305,7 @@ TEST_F (PresetDialogs, DeletingTheCurrentPresetClearsTheBar)
     EXPECT_EQ (changes, 1);
     EXPECT_EQ (alerts().size(), 2u) << "a successful delete shows nothing";
 
-    pumpMessages (300);
+    ASSERT_TRUE (waitForBarPoll());
     EXPECT_EQ (bar->lastName, "");
 }
 

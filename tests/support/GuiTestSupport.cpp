@@ -107,6 +107,25 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+bool runOneTimerPeriod (int periodMs)
+{
+    struct OneTick : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            fired = true;
+        }
+
+        bool fired = false;
+    } tick;
+
+    tick.startTimer (periodMs);
+    return pumpUntil ([&tick]
+                      { return tick.fired; },
+                      hangGuardMs);
+}
+
 bool showOnScreen (juce::Component& window)
 {
     window.addToDesktop (0);
@@ -117,10 +136,9 @@ bool showOnScreen (juce::Component& window)
         return false;
 
     auto* handle = peer->getNativeHandle();
-    // A hang guard: a window shows in milliseconds, in seconds on a machine loaded far beyond its cores.
     const auto shown = pumpUntil ([handle]
                                   { return ServerConnection().isViewable (handle); },
-                                  30'000);
+                                  hangGuardMs);
     pumpMessages();
     return shown;
 }

@@ -76,6 +76,15 @@ void pumpMessages (int forMs = 0);
 /** Runs the message loop until `done` holds or `timeoutMs` milliseconds pass; says whether it holds. */
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs);
 
+/** The bound on a wait for what takes milliseconds, and seconds on a machine loaded far beyond its
+    cores: it only keeps a broken test from hanging, and is no speed test. */
+inline constexpr int hangGuardMs = 30'000;
+
+/** Runs the message loop until a timer of `periodMs`, started now, has fired. The framework fires
+    timers in the order they fall due, so every timer of that period already running has had its next
+    turn by then, however late a busy machine runs them. False when the hang guard ran out first. */
+bool runOneTimerPeriod (int periodMs);
+
 /** The first direct child of `parent` of the given type, or nullptr. */
 template<typename ComponentType>
 ComponentType* findChild (juce::Component& parent)

@@ -13,9 +13,9 @@
 // of two operations, a rounding of the wow delay) grows, because the step count and the irreversible
 // branch switch on thresholds and the model remembers where it went. Driven hard, the output moves by
 // up to -30 dB of its level; at moderate drive by far less. Moderate renders are therefore compared
-// sample by sample, hard-driven ones by their short-time levels. The builds agree closely (clang and the
-// engine's baseline build bit for bit, FMA within 4e-6); the stored renders come from an earlier state
-// of the code, whose last bits the tape renders have grown into their own offset.
+// sample by sample, hard-driven ones by their short-time levels. The builds agree closely (clang, the
+// sanitized builds and the engine's baseline build bit for bit, GCC's FMA build within 4e-6); the
+// stored renders were written by GCC's FMA build of this state of the code, so none has an offset.
 
 namespace brannoval::test
 {
@@ -40,8 +40,8 @@ namespace
     // Each render's offset from the stored copy and the spread of the builds, as { largest, RMS }
     // difference of the samples, or of the 10 ms levels in dB for the hard-driven tape.
     const GoldenCase goldenCases[] {
-        { { "defaults", { 1.28e-3, 2.36e-5 }, { 6.0e-8, 6.4e-10 } }, 2, GoldenComparison::samples, [] (ProcessorHarness&) {}, noMoves },
-        { { "fet", { 1.11e-5, 1.94e-6 }, { 4.0e-6, 7.1e-7 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
+        { { "defaults", { 0.0, 0.0 }, { 6.0e-8, 6.4e-10 } }, 2, GoldenComparison::samples, [] (ProcessorHarness&) {}, noMoves },
+        { { "fet", { 0.0, 0.0 }, { 4.0e-6, 7.1e-7 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
           {
               h.set ("compressorMode", 1.0f);
               h.set ("compressorThreshold", -24.0f);
@@ -51,14 +51,14 @@ namespace
               h.set ("compressorMakeup", 3.0f);
           },
           noMoves },
-        { { "variMuLongRelease", { 5.97e-8, 5.68e-9 }, { 0.0, 0.0 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
+        { { "variMuLongRelease", { 0.0, 0.0 }, { 0.0, 0.0 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
           {
               h.set ("compressorThreshold", -30.0f);
               h.set ("compressorRelease", 6.0f);
               h.set ("tapeOn", 0.0f);
           },
           noMoves },
-        { { "cassetteUnderBiased", { 2.45e-4, 7.37e-6 }, { 3.0e-8, 6.2e-10 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
+        { { "cassetteUnderBiased", { 0.0, 0.0 }, { 3.0e-8, 6.2e-10 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
           {
               h.set ("compressorOn", 0.0f);
               h.set ("tapeType", 0.0f);
@@ -67,7 +67,7 @@ namespace
               h.set ("wowFlutter", 100.0f);
           },
           noMoves },
-        { { "thirtyIpsOverBiasedMixed", { 1.50e-5, 1.64e-6 }, { 1.2e-7, 1.2e-8 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
+        { { "thirtyIpsOverBiasedMixed", { 0.0, 0.0 }, { 1.2e-7, 1.2e-8 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
           {
               h.set ("tapeType", 3.0f);
               h.set ("tapeSaturation", 25.0f);
@@ -77,7 +77,7 @@ namespace
               h.set ("compressorThreshold", -18.0f);
           },
           noMoves },
-        { { "moving", { 8.78e-6, 1.65e-6 }, { 2.9e-6, 6.0e-7 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
+        { { "moving", { 0.0, 0.0 }, { 2.9e-6, 6.0e-7 } }, 2, GoldenComparison::samples, [] (ProcessorHarness& h)
           { h.set ("compressorThreshold", -20.0f); },
           [] (ProcessorHarness& h, int block)
           {
@@ -88,7 +88,7 @@ namespace
               h.set ("tapeBias", block % 5 < 2 ? -40.0f : 30.0f);
               h.set ("wowFlutter", static_cast<float> ((block * 7) % 100));
           } },
-        { { "mono", { 5.32e-4, 1.75e-5 }, { 1.2e-6, 2.1e-7 } }, 1, GoldenComparison::samples, [] (ProcessorHarness& h)
+        { { "mono", { 0.0, 0.0 }, { 1.2e-6, 2.1e-7 } }, 1, GoldenComparison::samples, [] (ProcessorHarness& h)
           {
               h.set ("compressorMode", 1.0f);
               h.set ("compressorThreshold", -20.0f);
@@ -97,7 +97,7 @@ namespace
               h.set ("wowFlutter", 60.0f);
           },
           noMoves },
-        { { "hardDrivenTape", { 1.24e-1, 3.04e-2 }, { 1.9e-8, 4.6e-9 } }, 2, GoldenComparison::levels, [] (ProcessorHarness& h)
+        { { "hardDrivenTape", { 0.0, 0.0 }, { 1.9e-8, 4.6e-9 } }, 2, GoldenComparison::levels, [] (ProcessorHarness& h)
           {
               h.set ("compressorOn", 0.0f);
               h.set ("tapeType", 0.0f);

@@ -235,8 +235,9 @@ TEST (ProcessingFrame, BlockSizeDoesNotChangeTheOutput)
 
 // Chunks end at block ends, and some stages work once per chunk: the compressors' auto makeup
 // follows each chunk's largest reduction, and a dynamic band's detector takes the band's shape at
-// the start of each chunk (in the first chunk, before the band has its first design). So with a
-// section on, the block size moves the output by as much as the chunking does, and no more.
+// the start of each chunk, from the band's own design from the first chunk on. So with a section on,
+// the block size moves the output by as much as the chunking does, and no more: for bands whose shape
+// holds still, by nothing.
 TEST (ProcessingFrame, BlockSizeMovesTheOutputOfEachSectionOnlyAsMuchAsItsChunksDo)
 {
     struct Case
@@ -249,7 +250,7 @@ TEST (ProcessingFrame, BlockSizeMovesTheOutputOfEachSectionOnlyAsMuchAsItsChunks
     const Case cases[] {
         { "vari-mu compressor", { { "compressorOn", 1.0f }, { "compressorThreshold", -24.0f } }, 1.0e-4f, 1.0e-4f },
         { "FET compressor", { { "compressorOn", 1.0f }, { "compressorMode", 1.0f }, { "compressorThreshold", -24.0f } }, 2.0e-4f, 2.0e-4f },
-        { "dynamic bands", { { "eqOn", 1.0f }, { "lowGain", 6.0f }, { "lowDynamic", 1.0f }, { "lowDynamicThreshold", -30.0f }, { "highMidGain", 6.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -30.0f } }, 0.06f, 8.0e-4f },
+        { "dynamic bands", { { "eqOn", 1.0f }, { "lowGain", 6.0f }, { "lowDynamic", 1.0f }, { "lowDynamicThreshold", -30.0f }, { "highMidGain", 6.0f }, { "highMidDynamic", 1.0f }, { "highMidDynamicThreshold", -30.0f } }, 1.0e-6f, 1.0e-6f },
         { "tape", { { "tapeOn", 1.0f }, { "tapeSaturation", 60.0f }, { "wowFlutter", 50.0f } }, 1.0e-6f, 1.0e-6f },
     };
 
