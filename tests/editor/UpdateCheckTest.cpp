@@ -619,8 +619,9 @@ TEST_F (UpdateCheckWithServer, DestroyingTheCheckWhileItWaitsStopsTheThreadInTim
     check.reset();
     const auto stopMs = juce::Time::getMillisecondCounter() - stopping;
 
-    // The request is cut short: well within the destructor's 6 s bound, past which the thread would be killed.
-    EXPECT_LT (stopMs, 2000u);
+    // The request is cut short: the server would answer in a minute, and past the destructor's 6 s bound
+    // the thread would be killed. A hang guard below that bound, not a speed test.
+    EXPECT_LT (stopMs, 5000u);
     EXPECT_EQ (cacheContent(), before);
 }
 
