@@ -2,6 +2,8 @@
 
 #include "presets/PresetBar.h"
 
+#include "presets/NameCase.h"
+
 namespace brannoval::presets
 {
 
@@ -104,7 +106,7 @@ void PresetBar::confirmDelete (const PresetManager::Entry& entry)
     };
 
     juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete preset",
-                                        "Delete " + quoted (entry.name) + "? This can't be undone.",
+                                        "Delete " + quoted (onOneLine (entry.name)) + "? This can't be undone.",
                                         "Delete", "Cancel", this, juce::ModalCallbackFunction::create (onClose));
 }
 

@@ -158,7 +158,7 @@ PresetBar::BuiltMenu PresetBar::buildMenu()
     }
 
     menu.addItem (saveAsItem, "Save as...");
-    menu.addItem (deleteItem, entry.has_value() ? "Delete \"" + entry->name + "\"" : juce::String ("Delete"), entry.has_value());
+    menu.addItem (deleteItem, entry.has_value() ? "Delete \"" + onOneLine (entry->name) + "\"" : juce::String ("Delete"), entry.has_value());
     menu.addItem (showFolderItem, "Show presets folder");
 
     if (onScale)

@@ -190,6 +190,15 @@ TEST_F (PresetList, NamesWithLineBreaksAreListedOnOneLine)
         // The row still stands for the file of that name.
         built.onChosen (row->id);
         EXPECT_EQ (currentName(), fileName) << shown;
+
+        // Its Delete item and the question before deleting it show it on one line too.
+        auto menu = bar->buildMenu();
+        EXPECT_NE (findRow (rowsOf (menu.menu), "Delete \"" + shown + "\""), nullptr) << shown;
+        alerts().clear();
+        menu.onChosen (PresetBar::deleteItem);
+        ASSERT_EQ (alerts().size(), 1u) << shown;
+        EXPECT_EQ (alerts()[0].message, "Delete \"" + shown + "\"? This can't be undone.") << shown;
+        closeAllAlerts();
     }
 }
 
