@@ -33,17 +33,6 @@ namespace
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BrannovalPreset " + rootAttributes + "><Parameters " + stateAttributes + ">" + stateChildren + "</Parameters></BrannovalPreset>\r\n";
     }
 
-    juce::StringArray fileNamesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        // Hidden files too: a save must not leave its temporary file behind.
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
 } // namespace
 
 TEST (UserPresetFiles, LegalNameCleansWhatTheUserTyped)
@@ -106,7 +95,7 @@ TEST_F (UserPresets, SavingWritesTheDocumentAndMakesItCurrent)
     EXPECT_EQ (stateElement->getNumChildElements(), 46);
     EXPECT_EQ (stateElement->getChildByAttribute ("id", "lowGain")->getStringAttribute ("value"), "4.5");
 
-    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray { "Vocal Take.brannoval-preset" });
+    EXPECT_EQ (entriesOf (userPresetFolder()), juce::StringArray { "Vocal Take.brannoval-preset" });
 
     const juce::ScopedLock scope (processor->presetManager.lock);
     EXPECT_EQ (processor->presetManager.currentName, "Vocal Take");
@@ -127,7 +116,7 @@ TEST_F (UserPresets, SavingAgainReplacesTheFileWhole)
     setValue (*processor, "lowGain", -2.0f);
     ASSERT_TRUE (manager.save ("Take").wasOk());
 
-    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray { "Take.brannoval-preset" });
+    EXPECT_EQ (entriesOf (userPresetFolder()), juce::StringArray { "Take.brannoval-preset" });
 
     auto reader = makeProcessor();
     ASSERT_TRUE (reader->presetManager.loadFile (userPresetFolder().getChildFile ("Take.brannoval-preset")));
@@ -219,7 +208,7 @@ TEST_F (UserPresets, SimultaneousSavesOfOneNameLeaveOneWholePreset)
     EXPECT_EQ (badReads.load(), 0) << "of " << reads.load() << " reads while saving";
     EXPECT_EQ (std::count_if (roundResults.begin(), roundResults.end(), isOneOfTheSaves), rounds)
         << "each round ends with the content of a save that reported success";
-    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray { "Clash.brannoval-preset" });
+    EXPECT_EQ (entriesOf (userPresetFolder()), juce::StringArray { "Clash.brannoval-preset" });
 }
 
 // The list is read again only when the folder has changed: what another program adds or removes shows
@@ -303,7 +292,7 @@ TEST_F (UserPresets, ANameInAnotherCaseReplacesThatPreset)
         setValue (*processor, "lowGain", 2.0f);
         ASSERT_TRUE (processor->presetManager.save (c.second).wasOk());
 
-        EXPECT_EQ (fileNamesIn (userPresetFolder()).joinIntoString (" | "), "Other.brannoval-preset | " + c.second + ".brannoval-preset");
+        EXPECT_EQ (entriesOf (userPresetFolder()).joinIntoString (" | "), "Other.brannoval-preset | " + c.second + ".brannoval-preset");
         EXPECT_EQ (currentName (*processor), c.second);
 
         auto reader = makeProcessor();
@@ -358,7 +347,7 @@ TEST_F (UserPresets, SavingFailuresSayWhyAndChangeNothing)
 
         if (folder.isDirectory())
         {
-            for (const auto& name : fileNamesIn (folder))
+            for (const auto& name : entriesOf (folder))
                 EXPECT_EQ (name, "Blocked.brannoval-preset") << c.name;
         }
     }

@@ -1,5 +1,7 @@
 #include "state/AtomicFileWrite.h"
 
+#include "tests/state/StateTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,17 +11,7 @@
 
 namespace
 {
-juce::StringArray entriesOf (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    // Hidden ones too: no temporary file may stay behind.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names;
-}
+using brannoval::test::entriesOf;
 
 juce::Result replace (const juce::File& target, const std::string& content)
 {

@@ -106,6 +106,19 @@ inline juce::File userPresetFolder()
     return presets::PresetManager::folderFor ("Brannoval Channel Strip");
 }
 
+/** The names of every entry in `folder`, sorted; hidden ones too, so that a temporary file a save left
+    behind shows. */
+inline juce::StringArray entriesOf (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names;
+}
+
 /** Starts each test with an empty user preset folder. */
 class UserFolderTest : public ::testing::Test
 {
