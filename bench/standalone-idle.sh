@@ -26,13 +26,18 @@ work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2> /dev/null; rm -rf "$work"' EXIT
 
-# The framework's windows repaint at the display's refresh rate, and at 100 Hz where the display
-# reports none, as a bare virtual display does; a desktop's display reports its own, 60 Hz as a rule.
+# The framework's windows tick at the display's refresh rate, and at 100 Hz where it learns none: on
+# a bare virtual display, and wherever no window manager runs (it reads the rate only beside the work
+# area a window manager publishes). A desktop has both, 60 Hz as a rule.
 refresh=$(xrandr 2> /dev/null | sed -n 's/.* \([0-9][0-9.]*\)\*.*/\1/p' | head -n 1)
-case "$refresh" in
-    "" | 0 | 0.0 | 0.00) echo "The display reports no refresh rate: the framework's windows tick at 100 Hz on it" ;;
-    *) echo "The display refreshes at $refresh Hz" ;;
-esac
+if ! xprop -root _NET_WORKAREA 2> /dev/null | grep -q '='; then
+    echo "No window manager runs: the framework's windows tick at 100 Hz"
+else
+    case "$refresh" in
+        "" | 0 | 0.0 | 0.00) echo "The display reports no refresh rate: the framework's windows tick at 100 Hz on it" ;;
+        *) echo "The display refreshes at $refresh Hz" ;;
+    esac
+fi
 
 # A fresh update-check answer: the process asks no server and starts no check thread.
 cache="$work/home/.cache/Brannoval Audio"
@@ -43,13 +48,19 @@ windowShown() {
         | sed -n 's/.* \([0-9][0-9]*\)x[0-9][0-9]*+.*/\1/p' | awk '$1 >= 1000 { found = 1 } END { exit ! found }'
 }
 
-# Per thread: its name, the clock ticks it ran (user and system) and its context switches.
+# Per thread: its name, the nanoseconds it ran and its context switches. The kernel's schedstat
+# counts the time a thread ran to the nanosecond; the clock ticks of stat only sample it, 100 times a
+# second, and overcount threads that wake in step with the sampling tick, as timer threads do.
 sample() {
     for task in /proc/"$pid"/task/*; do
         name=$(tr ' ' '_' < "$task/comm")
-        ticks=$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')
+        if [ -r "$task/schedstat" ]; then
+            nanoseconds=$(cut -d ' ' -f 1 "$task/schedstat")
+        else
+            nanoseconds=$(sed 's/.*) //' "$task/stat" | awk -v tick="$(getconf CLK_TCK)" '{ printf "%.0f", ($12 + $13) * 1e9 / tick }')
+        fi
         switches=$(awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 } END { print v, n }' "$task/status")
-        echo "${task##*/} $name $ticks $switches"
+        echo "${task##*/} $name $nanoseconds $switches"
     done
 }
 
@@ -90,21 +101,21 @@ for run in $(seq 1 "$runs"); do
     pid=""
 
     echo "Run $run of $runs, the machine's load average $load:"
-    awk -v tick="$(getconf CLK_TCK)" -v start="$start" -v end="$end" -v results="$work/results" '
-        FNR == NR { ticks[$1] = $3; voluntary[$1] = $4; involuntary[$1] = $5; next }
+    awk -v start="$start" -v end="$end" -v results="$work/results" '
+        FNR == NR { ran[$1] = $3; voluntary[$1] = $4; involuntary[$1] = $5; next }
         {
             span = end - start
-            dt = $3 - ticks[$1]; dv = $4 - voluntary[$1]; di = $5 - involuntary[$1]
-            if (! ($1 in ticks)) { dt = $3; dv = $4; di = $5 }
-            totalTicks += dt; totalVoluntary += dv; totalInvoluntary += di
+            dt = $3 - ran[$1]; dv = $4 - voluntary[$1]; di = $5 - involuntary[$1]
+            if (! ($1 in ran)) { dt = $3; dv = $4; di = $5 }
+            totalRan += dt; totalVoluntary += dv; totalInvoluntary += di
             if (dt > 0 || dv > 0)
-                printf "  %-24s %6.2f %% of a core %8.1f wake-ups/s\n", $2, 100 * dt / tick / span, dv / span
+                printf "  %-24s %6.2f %% of a core %8.1f wake-ups/s\n", $2, 100 * dt / 1e9 / span, dv / span
         }
         END {
             span = end - start
             printf "Whole process over %.0f s: %.2f %% of a core, %.1f wake-ups/s (%.1f involuntary switches/s)\n",
-                span, 100 * totalTicks / tick / span, totalVoluntary / span, totalInvoluntary / span
-            printf "%f %f\n", 100 * totalTicks / tick / span, totalVoluntary / span >> results
+                span, 100 * totalRan / 1e9 / span, totalVoluntary / span, totalInvoluntary / span
+            printf "%f %f\n", 100 * totalRan / 1e9 / span, totalVoluntary / span >> results
         }' "$work/before" "$work/after"
 done
 

@@ -126,12 +126,12 @@ GainReductionMeter::GainReductionMeter (MeterView published, std::atomic<int>& s
         needle = secondNeedle = shownNeedle = shownSecondNeedle = restingValue();
 
     lastTime = juce::Time::getMillisecondCounterHiRes();
-    startTimer (movingIntervalMs);
+    ticker.start (movingIntervalMs);
 }
 
 GainReductionMeter::~GainReductionMeter() = default;
 
-void GainReductionMeter::timerCallback()
+void GainReductionMeter::tickByTheClock()
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
     const auto elapsedSeconds = (now - lastTime) * 0.001;
@@ -149,31 +149,31 @@ void GainReductionMeter::tick (double elapsedSeconds)
 
     // The first change after idling moves the needles by one fast tick: from there they move as they
     // always do, only later.
-    if (getTimerInterval() == idleIntervalMs && ! nothingNew)
+    if (ticker.intervalMs() == idleIntervalMs && ! nothingNew)
         dtSeconds = movingIntervalMs * 0.001;
 
     advance (static_cast<float> (dtSeconds));
 
     const auto interval = nothingNew ? idleIntervalMs : movingIntervalMs;
 
-    if (isTimerRunning() && getTimerInterval() != interval)
-        startTimer (interval);
+    if (ticker.isTicking() && ticker.intervalMs() != interval)
+        ticker.start (interval);
 }
 
 void GainReductionMeter::setTicking (bool shouldTick)
 {
     if (! shouldTick)
     {
-        stopTimer();
+        ticker.stop();
         return;
     }
 
-    if (isTimerRunning())
+    if (ticker.isTicking())
         return;
 
     // The time the meter was out of sight is no tick of its own.
     lastTime = juce::Time::getMillisecondCounterHiRes();
-    startTimer (movingIntervalMs);
+    ticker.start (movingIntervalMs);
 }
 
 bool GainReductionMeter::isDbfsMode() const noexcept

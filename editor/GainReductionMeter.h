@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FaceplateLayout.h"
+#include "editor/FrameTicker.h"
 #include "editor/PixelCache.h"
 #include "engine/processor/MeterView.h"
 
@@ -16,25 +17,24 @@ juce::Font lookAndFeelFont();
     of its own, showing the chain's output or its input). It reads the published values through a
     view and switches the output meter's scale, a setting handed to it beside the view. */
 class GainReductionMeter : public juce::Component,
-                           public juce::SettableTooltipClient,
-                           public juce::Timer
+                           public juce::SettableTooltipClient
 {
 public:
     /** `scaleSetting` is the output meter's scale, 1 = dBFS and 0 = VU, which a click on that meter switches. */
     GainReductionMeter (MeterView published, std::atomic<int>& scaleSetting, const FaceplateLayout::Meter& meterRecord);
     ~GainReductionMeter() override;
 
-    /** Measures the time since the last tick and hands it to `tick`. */
-    void timerCallback() override;
-
     /** One tick, `elapsedSeconds` after the last: moves the needles over that time (a quarter second
-        at most). A running timer ticks every 16 ms while anything the meter shows moves; while nothing
+        at most). While it runs, the meter ticks every 16 ms while anything it shows moves; while nothing
         does, ten times a second, until the first change brings it back to 16 ms. */
     void tick (double elapsedSeconds);
 
-    /** Starts the timer, or stops it while nobody can see the meter. Started again, the needles go on
-        from where they were drawn. */
+    /** Starts the ticks, or stops them while nobody can see the meter. Started again, the needles go
+        on from where they were drawn. */
     void setTicking (bool shouldTick);
+
+    /** The interval of the ticks in milliseconds, 0 while they are stopped. */
+    int tickIntervalMs() const noexcept { return ticker.intervalMs(); }
 
     /** Moves the needles over `dtSeconds` and repaints when what is shown changed. */
     void advance (float dtSeconds);
@@ -52,10 +52,11 @@ public:
     /** The limiter needle of the gain-reduction meter in dB; the output meter keeps it equal to the main needle. */
     float secondNeedleValue() const noexcept { return secondNeedle; }
 
-    /** Panel illumination, 0..1: the editor's timer dims the meter with it while the plug-in is bypassed. */
+    /** Panel illumination, 0..1: the editor's tick dims the meter with it while the plug-in is bypassed. */
     float light = 1.0f;
 
 private:
+    void tickByTheClock();
     bool isOutputMeter() const noexcept { return meter.hasVuRange; }
     bool isDbfsMode() const noexcept;
     bool showsInput() const noexcept;
@@ -107,6 +108,8 @@ private:
     mutable juce::Image shadowMask;
     // The dBFS dial under the needle: a needle's repaint inside the face copies it.
     PixelCache dialPixels { false };
+    FrameTicker ticker { *this, [this]
+                         { tickByTheClock(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

@@ -96,8 +96,8 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     presetBar.sections = faceplateHelp::sections();
     addAndMakeVisible (presetBar);
 
-    startTimer (editorTickMs);
-    showingWatch.startTimer (watchWhileShowingMs);
+    ticker.start (editorTickMs);
+    showingWatch.start (watchWhileShowingMs);
 
     // The window opens at the size last picked in any instance; the bar's Size menu picks another.
     const auto aspect = brannoval::window::aspectRatio (layout.width, layout.height + static_cast<float> (presetBarHeight));
@@ -318,8 +318,8 @@ void DruskStripAudioProcessorEditor::timerCallback()
 
     const auto interval = isAtRest() ? restingTickMs : editorTickMs;
 
-    if (isTimerRunning() && getTimerInterval() != interval)
-        startTimer (interval);
+    if (ticker.isTicking() && ticker.intervalMs() != interval)
+        ticker.start (interval);
 }
 
 bool DruskStripAudioProcessorEditor::isAtRest()
@@ -345,8 +345,8 @@ void DruskStripAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
 
 void DruskStripAudioProcessorEditor::tickClosely()
 {
-    if (isTimerRunning() && getTimerInterval() != editorTickMs)
-        startTimer (editorTickMs);
+    if (ticker.isTicking() && ticker.intervalMs() != editorTickMs)
+        ticker.start (editorTickMs);
 }
 
 void DruskStripAudioProcessorEditor::followShowing()
@@ -355,16 +355,16 @@ void DruskStripAudioProcessorEditor::followShowing()
     // editor that their window was minimised, and the framework not always, so the watch asks.
     const auto showing = isShowing();
 
-    if (showing == isTimerRunning())
+    if (showing == ticker.isTicking())
         return;
 
     if (showing)
-        startTimer (editorTickMs);
+        ticker.start (editorTickMs);
     else
-        stopTimer();
+        ticker.stop();
 
     setMetersTicking (showing);
-    showingWatch.startTimer (showing ? watchWhileShowingMs : watchWhileHiddenMs);
+    showingWatch.start (showing ? watchWhileShowingMs : watchWhileHiddenMs);
 }
 
 void DruskStripAudioProcessorEditor::setMetersTicking (bool shouldTick)

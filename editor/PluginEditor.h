@@ -5,11 +5,11 @@
 #include "editor/FaceplateKnob.h"
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateWidgets.h"
+#include "editor/FrameTicker.h"
 #include "editor/GainReductionMeter.h"
 #include "editor/InButton.h"
 #include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
-#include "editor/TimedCallback.h"
 #include "editor/UpdateNotice.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetBar.h"
@@ -19,8 +19,7 @@
 
 /** The plug-in's window: the photographic faceplate under its light, drawn at one design size and
     scaled to the window. */
-class DruskStripAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       private juce::Timer
+class DruskStripAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int presetBarHeight = 54;
@@ -34,11 +33,11 @@ public:
     /** The editor's tick: the two reduction rings, the four dynamic bands, the meter source lamp, then
         the panel light. Every 33 ms while anything it drives moves or the pointer rests on a dynamic
         band's knob; while nothing does, ten times a second, until the first change brings it back to
-        33 ms. It and the meters' timers stop while the editor is not showing. */
-    void timerCallback() override;
+        33 ms. It and the meters' ticks stop while the editor is not showing. */
+    void timerCallback();
 
     /** The tick's interval in milliseconds, 0 while it is stopped. */
-    int tickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+    int tickIntervalMs() const noexcept { return ticker.intervalMs(); }
 
     /** The pointer came onto an EQ gain knob: while its band is dynamic, the tick looks for Option at
         every 33 ms from now on, as long as the pointer stays. */
@@ -118,10 +117,12 @@ private:
     juce::TooltipWindow tooltipWindow;
     UpdateNotice updateNotice;
     brannoval::presets::PresetBar presetBar;
-    // Stops the editor's tick and the meters' timers while the editor is not showing, and starts them
-    // again when it shows.
-    TimedCallback showingWatch { [this]
-                                 { followShowing(); } };
+    // The editor's tick, and the watch that stops it and the meters' ticks while the editor is not
+    // showing and starts them again when it shows. Both go with the display's frames.
+    FrameTicker ticker { *this, [this]
+                         { timerCallback(); } };
+    FrameTicker showingWatch { *this, [this]
+                               { followShowing(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DruskStripAudioProcessorEditor)
 };

@@ -6,6 +6,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/FaceplateLayout.cpp
     editor/FaceplateResources.cpp
     editor/FaceplateWidgets.cpp
+    editor/FrameTicker.cpp
     editor/GainReductionMeter.cpp
     editor/InButton.cpp
     editor/KnobPainting.cpp

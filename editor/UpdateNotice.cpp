@@ -25,12 +25,12 @@ void UpdateNotice::startCheck()
 
     // The check itself runs at most once per process; every notice follows its answer.
     updateCheck->start();
-    updatePoll.startTimer (pollIntervalMs);
+    updatePoll.start (pollIntervalMs);
 }
 
 bool UpdateNotice::isPolling() const
 {
-    return updatePoll.isTimerRunning();
+    return updatePoll.isTicking();
 }
 
 bool UpdateNotice::isUpdateAvailable() const
@@ -50,7 +50,7 @@ void UpdateNotice::poll()
 
     // Once seen, an update stays: nothing more to look for.
     if (available)
-        updatePoll.stopTimer();
+        updatePoll.stop();
 }
 
 void UpdateNotice::paint (juce::Graphics& g)

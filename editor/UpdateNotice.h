@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TimedCallback.h"
+#include "editor/FrameTicker.h"
 #include "editor/UpdateCheck.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,8 +34,8 @@ private:
     juce::Typeface::Ptr typeface;
     bool checkStarted = false;
     bool shown = false;
-    TimedCallback updatePoll { [this]
-                               { poll(); } };
+    FrameTicker updatePoll { *this, [this]
+                             { poll(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateNotice)
 };

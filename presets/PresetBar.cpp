@@ -79,7 +79,7 @@ PresetBar::PresetBar (PresetManager& presetManager, juce::Typeface::Ptr barTypef
 
     setName ("Presets");
     setRepaintsOnMouseActivity (true);
-    startTimer (pollIntervalMs);
+    managerWatch.start (pollIntervalMs);
 }
 
 PresetBar::~PresetBar() = default;
@@ -314,7 +314,7 @@ void PresetBar::parentSizeChanged()
         coverEditorWithTipsPanel (*parent);
 }
 
-void PresetBar::timerCallback()
+void PresetBar::followManager()
 {
     const auto modified = manager->isModified();
     juce::String name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FrameTicker.h"
 #include "presets/PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@ namespace brannoval::presets
 
 /** The strip above the faceplate: the current preset's name, the arrows that step through the
     presets, SAVE, the preset menu and the help button, all painted zones without child components. */
-class PresetBar : public juce::Component, private juce::Timer
+class PresetBar : public juce::Component
 {
 public:
     /** One line of help: a gesture or control and what it does. */
@@ -127,7 +128,7 @@ private:
     Geometry geometry() const;
     juce::Font font (float pointHeight, float kerning) const;
     void paintNameLine (juce::Graphics& g, bool hovered);
-    void timerCallback() override;
+    void followManager();
     void save();
     void openHelp();
     /** Gives the help overlay the bar's scale and bounds that cover the whole editor. */
@@ -138,6 +139,10 @@ private:
         name would replace; an empty file when there is none. */
     juce::File otherPresetReplacedBy (const juce::String& cleanedName) const;
     void deleteFile (const PresetManager::Entry& entry);
+
+    // Looks for a name or a modified mark changed from elsewhere, as the host's program changes.
+    FrameTicker managerWatch { *this, [this]
+                               { followManager(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

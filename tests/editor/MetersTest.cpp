@@ -62,7 +62,7 @@ protected:
         for (auto* meter : { &reduction, &output })
         {
             // The tests step the meters themselves.
-            meter->stopTimer();
+            meter->setTicking (false);
             meter->setVisible (true);
         }
     }
@@ -278,7 +278,7 @@ TEST_F (Meters, ReductionNeedleIsTheSameWhateverTheTickRate)
     // The follower is exact for any step: 30 ticks of 16 ms land where 480 ticks of 1 ms do.
     processor.compressorGainReduction = 12.0f;
     GainReductionMeter fine { processor.meterView(), processor.outputMeterMode, layout.meter };
-    fine.stopTimer();
+    fine.setTicking (false);
 
     for (int i = 0; i < 30; ++i)
         reduction.advance (0.016f);
@@ -472,7 +472,7 @@ TEST_F (Meters, OutputMeterFollowsARealSignalThroughTheProcessor)
     strip.outputMeterSource = sourceIn;
 
     GainReductionMeter meter { strip.meterView(), strip.outputMeterMode, layout.outputMeter };
-    meter.stopTimer();
+    meter.setTicking (false);
     const auto amplitude = linearFromDb (-18.0f) * std::sqrt (2.0f);
     harness.process (brannoval::test::sine (1000.0, harness.sampleRate, 48000, amplitude));
     settle (meter);
@@ -1006,7 +1006,7 @@ TEST (MeterView, EachNeedleShowsItsOwnValueFromAViewSetByHand)
         published.outputMeterMode = c.mode;
         published.outputMeterSource = c.source;
         GainReductionMeter meter { published.view(), published.outputMeterMode, c.outputMeter ? layout.outputMeter : layout.meter };
-        meter.stopTimer();
+        meter.setTicking (false);
 
         for (int tick = 0; tick < 300; ++tick)
             meter.advance (0.016f);
@@ -1024,7 +1024,7 @@ TEST (MeterView, EachNeedleShowsItsOwnValueFromAViewSetByHand)
 
 namespace
 {
-/** A meter fed by hand whose timer runs, beside a twin that is only ever advanced. No message loop
+/** A meter fed by hand whose ticks run, beside a twin that is only ever advanced. No message loop
     turns here, so only the test's own ticks, with the times it gives them, move either. */
 struct IdlingMeter
 {
@@ -1034,7 +1034,7 @@ struct IdlingMeter
         published.outputMeterSource = source;
         meter = std::make_unique<GainReductionMeter> (published.view(), published.outputMeterMode, record);
         twin = std::make_unique<GainReductionMeter> (published.view(), published.outputMeterMode, record);
-        twin->stopTimer();
+        twin->setTicking (false);
         meter->setVisible (true);
         meter->setCachedComponentImage (repaints = new RepaintCounter());
     }
@@ -1098,16 +1098,16 @@ TEST (MeterTimer, TicksSlowlyWhileNothingItShowsMovesAndFastAgainAtTheFirstChang
         SCOPED_TRACE (c.change);
         IdlingMeter idling (c.outputMeter ? layout.outputMeter : layout.meter, c.mode, c.source);
         auto& meter = *idling.meter;
-        ASSERT_EQ (meter.getTimerInterval(), 16);
+        ASSERT_EQ (meter.tickIntervalMs(), 16);
 
         idling.settle();
-        EXPECT_EQ (meter.getTimerInterval(), 100) << "nothing moves: it looks ten times a second";
+        EXPECT_EQ (meter.tickIntervalMs(), 100) << "nothing moves: it looks ten times a second";
 
         idling.repaints->count = 0;
         idling.tick (0.1);
         idling.tick (0.1);
         EXPECT_EQ (idling.repaints->count, 0);
-        EXPECT_EQ (meter.getTimerInterval(), 100);
+        EXPECT_EQ (meter.tickIntervalMs(), 100);
 
         // The first change shows at the next tick, the needles moving as one 16 ms step moves them,
         // however long the slow tick was; from there the meter ticks every 16 ms again.
@@ -1115,13 +1115,13 @@ TEST (MeterTimer, TicksSlowlyWhileNothingItShowsMovesAndFastAgainAtTheFirstChang
         meter.tick (0.1);
         idling.twin->advance (0.016f);
         EXPECT_GT (idling.repaints->count, 0);
-        EXPECT_EQ (meter.getTimerInterval(), 16);
+        EXPECT_EQ (meter.tickIntervalMs(), 16);
         EXPECT_FLOAT_EQ (meter.needleValue(), idling.twin->needleValue());
         EXPECT_FLOAT_EQ (meter.secondNeedleValue(), idling.twin->secondNeedleValue());
 
         // Once the needles have arrived it slows down again.
         idling.settle();
-        EXPECT_EQ (meter.getTimerInterval(), 100);
+        EXPECT_EQ (meter.tickIntervalMs(), 100);
     }
 }
 
@@ -1138,11 +1138,11 @@ TEST (MeterTimer, KeepsTickingFastWhileANeedleIsStillOnItsWay)
     for (int tick = 0; tick < 100; ++tick)
     {
         meter.tick (0.016);
-        ASSERT_EQ (meter.getTimerInterval(), 16) << "still falling at tick " << tick << ", at " << meter.needleValue() << " dBFS";
+        ASSERT_EQ (meter.tickIntervalMs(), 16) << "still falling at tick " << tick << ", at " << meter.needleValue() << " dBFS";
     }
 
-    // A timer stopped from outside stays stopped, whatever its ticks find.
-    meter.stopTimer();
+    // Ticks stopped from outside stay stopped, whatever a last tick finds.
+    meter.setTicking (false);
     meter.tick (0.016);
-    EXPECT_FALSE (meter.isTimerRunning());
+    EXPECT_EQ (meter.tickIntervalMs(), 0);
 }

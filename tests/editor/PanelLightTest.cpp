@@ -649,7 +649,7 @@ TEST (EditorTimers, MetersAndRingsRestWhileTheWindowIsNotShowingAndGoOnWhenItSho
         ASSERT_EQ (meters.size(), 2u);
 
         const auto metersTick = [&meters]
-        { return meters[0]->isTimerRunning() && meters[1]->isTimerRunning(); };
+        { return meters[0]->tickIntervalMs() > 0 && meters[1]->tickIntervalMs() > 0; };
         const auto thresholdArc = [&faceplate, &threshold]
         {
             juce::Image image (juce::Image::ARGB, 1600, 720, true);

@@ -206,7 +206,8 @@ TEST_F (ScreenRepaint, AWindowShowsWhatADirectPaintDraws)
         }
     }
 
-    run (100);
+    // Long enough, too, for both preset bars to have looked at their presets, which they do every 200 ms.
+    run (300);
 
     {
         SCOPED_TRACE ("every ring shown");

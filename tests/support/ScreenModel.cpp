@@ -1,13 +1,19 @@
 #include "tests/support/ScreenModel.h"
 
-class ScreenModel::Peer : public juce::ComponentPeer
+/** The model screen's window: it refreshes 60 times a second, as a display does, and tells the
+    components that follow its frames. */
+class ScreenModel::Peer : public juce::ComponentPeer,
+                          private juce::Timer
 {
 public:
     Peer (juce::Component& window, int windowStyleFlags, ScreenModel& screenModel) :
         juce::ComponentPeer (window, windowStyleFlags),
         owner (screenModel)
     {
+        startTimerHz (60);
     }
+
+    ~Peer() override { stopTimer(); }
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -53,7 +59,21 @@ public:
 
     juce::RectangleList<int> requested;
 
+    void stopFrames() { stopTimer(); }
+
+    void showFrame()
+    {
+        // A copy, each still asked for: a frame may add or remove listeners.
+        const auto listeners = vBlankListeners.getListeners();
+
+        for (auto* listener : listeners)
+            if (vBlankListeners.contains (listener))
+                listener->onVBlank();
+    }
+
 private:
+    void timerCallback() override { showFrame(); }
+
     ScreenModel& owner;
     juce::Rectangle<int> bounds;
     bool minimised = false;
@@ -113,6 +133,16 @@ juce::int64 ScreenModel::paintRequested()
         pixels += static_cast<juce::int64> (area.getWidth()) * area.getHeight();
 
     return pixels;
+}
+
+void ScreenModel::stopFrames()
+{
+    host->peer().stopFrames();
+}
+
+void ScreenModel::showFrame()
+{
+    host->peer().showFrame();
 }
 
 const juce::RectangleList<int>& ScreenModel::requestedAreas() const

@@ -8,7 +8,7 @@
 /** A screen without a window system for one component. The component's repaint requests are
     collected, and painting them updates one persistent image, the way a real screen keeps whatever
     nobody repainted. Comparing that image with a fresh paint of the whole component finds areas the
-    component changed but never asked to repaint. */
+    component changed but never asked to repaint. Its frames come 60 times a second, as a display's do. */
 class ScreenModel
 {
 public:
@@ -27,6 +27,12 @@ public:
 
     /** What a paint of the whole component shows now, in a new image. */
     juce::Image freshPaint();
+
+    /** Stops the screen's own frames: from then on only `showFrame` brings one. */
+    void stopFrames();
+
+    /** One frame, now. */
+    void showFrame();
 
     /** Called at every repaint request, e.g. to schedule the next paint. */
     std::function<void()> onRequest;
