@@ -6,6 +6,7 @@
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateWidgets.h"
 #include "editor/GainReductionMeter.h"
+#include "editor/HoverTip.h"
 #include "editor/InButton.h"
 #include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
@@ -115,7 +116,7 @@ private:
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;
-    juce::TooltipWindow tooltipWindow;
+    HoverTip tooltipWindow;
     UpdateNotice updateNotice;
     brannoval::presets::PresetBar presetBar;
     // Stops the editor's tick and the meters' timers while the editor is not showing, and starts them

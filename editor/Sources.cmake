@@ -7,6 +7,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/FaceplateResources.cpp
     editor/FaceplateWidgets.cpp
     editor/GainReductionMeter.cpp
+    editor/HoverTip.cpp
     editor/InButton.cpp
     editor/KnobPainting.cpp
     editor/KnobValuePopup.cpp
