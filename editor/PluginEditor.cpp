@@ -57,11 +57,13 @@ DruskStripAudioProcessorEditor::DruskStripAudioProcessorEditor (DruskStripAudioP
     layout (FaceplateLayout::parse (faceplateResources::layoutText())),
     faceplate (faceplateResources::image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize)),
     legend ("SERIAL " + serialNumber, faceplateResources::makeTypeface()),
-    tooltipWindow (this, tooltipDelayMs),
+    tooltipWindow (*this, tooltipDelayMs),
     updateNotice (faceplateResources::makeTypeface(), processorToShow.sharedUpdateCheck->check.get()),
     presetBar (processorToShow.presetManager, faceplateResources::makeTypeface())
 {
     setLookAndFeel (&faceplateLookAndFeel);
+    // The tip follows the pointer through the editor's own mouse events, so it runs nothing while the pointer rests.
+    addMouseListener (&tooltipWindow, true);
 
     faceplate.setBounds (nearestIntegerRectangle (0.0f, static_cast<float> (presetBarHeight), layout.width, layout.height));
     addAndMakeVisible (faceplate);
@@ -113,6 +115,8 @@ DruskStripAudioProcessorEditor::~DruskStripAudioProcessorEditor()
     // it is the menu on screen, so closing every active menu closes just that one.
     if (bandMenuOpen)
         juce::PopupMenu::dismissAllActiveMenus();
+
+    removeMouseListener (&tooltipWindow);
 
     // Detach first: no child may be left pointing at the look-and-feel member when it goes.
     setLookAndFeel (nullptr);

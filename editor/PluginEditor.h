@@ -7,6 +7,7 @@
 #include "editor/FaceplateWidgets.h"
 #include "editor/FrameTicker.h"
 #include "editor/GainReductionMeter.h"
+#include "editor/HoverTip.h"
 #include "editor/InButton.h"
 #include "editor/PixelCache.h"
 #include "editor/ReductionRing.h"
@@ -114,7 +115,7 @@ private:
     // Declared after the widgets they bind, so that they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend legend;
-    juce::TooltipWindow tooltipWindow;
+    HoverTip tooltipWindow;
     UpdateNotice updateNotice;
     brannoval::presets::PresetBar presetBar;
     // The editor's tick, and the watch that stops it and the meters' ticks while the editor is not

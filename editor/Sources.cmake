@@ -8,6 +8,7 @@ set(BRANNOVAL_EDITOR_SOURCES
     editor/FaceplateWidgets.cpp
     editor/FrameTicker.cpp
     editor/GainReductionMeter.cpp
+    editor/HoverTip.cpp
     editor/InButton.cpp
     editor/KnobPainting.cpp
     editor/KnobValuePopup.cpp

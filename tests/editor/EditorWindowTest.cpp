@@ -142,7 +142,7 @@ TEST_F (EditorWindow, LookAndFeelStylesThePopupAndTooltipsInThePrintedColours)
     EXPECT_EQ (font.getTypefaceName(), "Archivo Narrow");
     EXPECT_EQ (lookAndFeel->getSliderPopupPlacement (slider), juce::BubbleComponent::above);
 
-    EXPECT_NE (findChild<juce::TooltipWindow> (*editor), nullptr);
+    EXPECT_NE (findChild<HoverTip> (*editor), nullptr);
 }
 
 TEST_F (EditorWindow, SerialLegendLetsClicksThroughToTheFaceplate)

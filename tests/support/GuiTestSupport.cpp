@@ -152,6 +152,18 @@ bool movePointerTo (juce::Point<int> screenPosition)
     return true;
 }
 
+bool clickPointer (unsigned int button)
+{
+    const ServerConnection server;
+
+    if (! server.pressButton (button, true))
+        return false;
+
+    server.pressButton (button, false);
+    pumpMessages();
+    return true;
+}
+
 DruskStripAudioProcessorEditor::Faceplate& faceplateOf (juce::Component& editor)
 {
     if (auto* found = findChild<DruskStripAudioProcessorEditor::Faceplate> (editor))

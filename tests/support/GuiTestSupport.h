@@ -70,6 +70,11 @@ bool showOnScreen (juce::Component& window);
     connection's buffer until something flushes it, and its events then may wait unread.) */
 bool movePointerTo (juce::Point<int> screenPosition);
 
+/** Presses and releases a pointer button on the display where the pointer is (1 the left button, 4
+    the wheel turned up) and handles the events it sent to this process's windows; false when the
+    server could not be reached or offers no way to press buttons. */
+bool clickPointer (unsigned int button = 1);
+
 /** Runs the message loop until nothing is pending, and on for at least `forMs` milliseconds. */
 void pumpMessages (int forMs = 0);
 

@@ -20,6 +20,7 @@ namespace
         using KeysymToKeycode = KeyCode (*) (Display*, KeySym);
         using SetErrorHandler = XErrorHandler (*) (XErrorHandler);
         using FakeKeyEvent = int (*) (Display*, unsigned int, Bool, unsigned long);
+        using FakeButtonEvent = int (*) (Display*, unsigned int, Bool, unsigned long);
 
         Xlib()
         {
@@ -38,7 +39,10 @@ namespace
             setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler"));
 
             if (auto* xtest = dlopen ("libXtst.so.6", RTLD_LAZY))
+            {
                 fakeKeyEvent = reinterpret_cast<FakeKeyEvent> (dlsym (xtest, "XTestFakeKeyEvent"));
+                fakeButtonEvent = reinterpret_cast<FakeButtonEvent> (dlsym (xtest, "XTestFakeButtonEvent"));
+            }
         }
 
         static const Xlib& get()
@@ -61,6 +65,7 @@ namespace
         KeysymToKeycode keysymToKeycode = nullptr;
         SetErrorHandler setErrorHandler = nullptr;
         FakeKeyEvent fakeKeyEvent = nullptr;
+        FakeButtonEvent fakeButtonEvent = nullptr;
     };
 } // namespace
 
@@ -122,6 +127,19 @@ void ServerConnection::pressKey (unsigned int keyCode, bool down) const
 
     x.fakeKeyEvent (server, keyCode, down ? True : False, CurrentTime);
     x.sync (server, False);
+}
+
+bool ServerConnection::pressButton (unsigned int button, bool down) const
+{
+    const auto& x = Xlib::get();
+    auto* server = static_cast<Display*> (display);
+
+    if (server == nullptr || x.fakeButtonEvent == nullptr || x.sync == nullptr)
+        return false;
+
+    x.fakeButtonEvent (server, button, down ? True : False, CurrentTime);
+    x.sync (server, False);
+    return true;
 }
 
 void ignoreServerErrors()

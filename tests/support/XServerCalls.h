@@ -31,6 +31,11 @@ public:
         as held (or released) for every client. */
     void pressKey (unsigned int keyCode, bool down) const;
 
+    /** Presses or releases a pointer button where the pointer is, as a user's mouse does (buttons 4
+        and 5 turn the wheel); false when the server offers no way to press buttons. Once it returns,
+        the server has sent the window under the pointer its button event. */
+    bool pressButton (unsigned int button, bool down) const;
+
 private:
     void* display = nullptr;
 };
