@@ -118,7 +118,9 @@ juce::String FaceplateKnob::valuePopupText()
 
 void FaceplateKnob::refreshValuePopup()
 {
-    valuePopup.update (*this, valuePopupText());
+    // The editor's tick asks even while nothing moves: the text is made only for a popup on screen.
+    if (valuePopup.isVisible())
+        valuePopup.update (*this, valuePopupText());
 }
 
 void FaceplateKnob::placeOnFaceplate()
